@@ -1,0 +1,85 @@
+#pragma once
+// The client socket every conversation talks through.
+//
+// open() returns at once; the outcome arrives as connected() or, when the name
+// cannot be resolved or the connection is refused, as openFailed(text) with a
+// text for the user. With setTimeOut(n > 0) the socket counts down once per
+// second and emits timedOut() after n seconds without activity (connect,
+// read or write).
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QTimer;
+
+namespace ondrel {
+
+class ClientSocket : public QObject {
+    Q_OBJECT
+public:
+    explicit ClientSocket(QObject *parent = nullptr);
+    ~ClientSocket() override;
+
+    void setAddress(const QString &host) { m_address = host; }
+    QString address() const { return m_address; }
+    // The port as decimal text, as the caller holds it.
+    void setPort(const QString &port) { m_port = port; }
+    QString port() const { return m_port; }
+    // Seconds of silence before timedOut(); 0 switches the count-down off.
+    void setTimeOut(int seconds);
+    int timeOut() const { return m_timeOutSeconds; }
+    // TLS from the start of the connection (the IMAPS/POP3S/SMTPS ports).
+    void setImmediateTls(bool on) { m_immediateTls = on; }
+    bool immediateTls() const { return m_immediateTls; }
+    // Accept a peer certificate that does not verify (a user's explicit choice).
+    void setAcceptUntrusted(bool on) { m_acceptUntrusted = on; }
+    bool acceptUntrusted() const { return m_acceptUntrusted; }
+
+    // Starts resolving and connecting to address:port.
+    virtual void open() = 0;
+    virtual bool isConnected() const = 0;
+    // At most max received bytes (empty when nothing waits).
+    virtual QByteArray read(qint64 max) = 0;
+    // All received bytes that wait.
+    QByteArray readAll() { return read(bytesAvailable()); }
+    // At most 255 received bytes.
+    QByteArray readShortString() { return read(255); }
+    virtual qint64 bytesAvailable() const = 0;
+    // Queues bytes for sending; returns the count accepted (-1 when not connected).
+    virtual qint64 write(const QByteArray &bytes) = 0;
+    virtual void close() = 0;
+    // Dotted local address of the connection (empty when not connected).
+    virtual QString localAddress() const = 0;
+    // Switches an open plain connection to TLS (STARTTLS, STLS); encrypted() follows.
+    virtual void startTls() = 0;
+    virtual bool isEncrypted() const = 0;
+
+signals:
+    void connected();
+    void openFailed(const QString &text);
+    void readyRead();
+    void writeReady();        // queued bytes were sent; more may be written
+    void disconnected();      // the peer closed the connection
+    void timedOut();
+    void encrypted();
+    void tlsFailed(const QString &text);
+
+protected:
+    // Implementations call this on every connect, read and write.
+    void noteActivity();
+    void stopCountDown();
+
+private:
+    void tick();
+
+    QString m_address;
+    QString m_port;
+    int m_timeOutSeconds = 0;
+    int m_remaining = 0;
+    bool m_immediateTls = false;
+    bool m_acceptUntrusted = false;
+    QTimer *m_countDown = nullptr;
+};
+
+} // namespace ondrel

@@ -1,0 +1,28 @@
+#pragma once
+// Numbers of the string-table texts used from code in more than one place.
+
+namespace ondrel::Str {
+constexpr int Ok = 1;
+constexpr int Cancel = 2;
+constexpr int TimeOut = 3;               // "Time Out!"
+constexpr int RunSetupFirst = 4;         // "You have to run setup first!"
+constexpr int ConversionError = 5;       // "Error converting string to integer!"
+constexpr int ErrorReading = 6;          // "Error reading from file!"
+constexpr int Close = 7;
+constexpr int ErrorCreatingMailbox = 8;  // "Error creating mailbox!"
+constexpr int Error = 9;                 // "Error!"
+constexpr int NotPop = 10;
+constexpr int NotImap = 11;
+constexpr int InvalidPassword = 12;
+constexpr int DisconnectedFromServer = 13;
+constexpr int NoUserDirectory = 14;      // "... has not user directory. Do you want to create a new one?"
+constexpr int MessagesInServer = 15;
+constexpr int DiskNotReady = 16;
+constexpr int ErrorLaunching = 17;
+constexpr int LineBreakInCommand = 18;
+constexpr int ConnectionLost = 19;
+constexpr int ApplicationTitle = 20;     // "Ondrel 4.0 (for Windows 95 and NT)"
+constexpr int ErrorWriting = 245;        // "Error writing to file!"
+constexpr int ServerDisconnected = 278;  // "Server disconnected!"
+constexpr int Progress = 416;            // "Progress:"
+} // namespace ondrel::Str

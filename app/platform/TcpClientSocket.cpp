@@ -1,0 +1,141 @@
+#include "platform/TcpClientSocket.h"
+
+#include <QHostAddress>
+#include <QSslSocket>
+
+namespace ondrel {
+
+TcpClientSocket::TcpClientSocket(QObject *parent) : ClientSocket(parent), m_socket(new QSslSocket(this))
+{
+    connect(m_socket, &QSslSocket::connected, this, [this] {
+        m_opening = false;
+        noteActivity();
+        if (!immediateTls())
+            emit connected();
+    });
+    connect(m_socket, &QSslSocket::encrypted, this, [this] {
+        noteActivity();
+        if (immediateTls() && !m_announced) {
+            m_announced = true;
+            emit connected();
+        }
+        emit encrypted();
+    });
+    connect(m_socket, &QSslSocket::readyRead, this, [this] {
+        noteActivity();
+        emit readyRead();
+    });
+    connect(m_socket, &QSslSocket::bytesWritten, this, [this] {
+        noteActivity();
+        if (m_socket->bytesToWrite() == 0)
+            emit writeReady();
+    });
+    connect(m_socket, &QSslSocket::disconnected, this, [this] {
+        stopCountDown();
+        if (!m_closing)
+            emit disconnected();
+    });
+    connect(m_socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) { onError(); });
+    connect(m_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
+        if (acceptUntrusted()) {
+            m_socket->ignoreSslErrors(errors);
+            return;
+        }
+        QStringList texts;
+        for (const QSslError &e : errors)
+            texts << e.errorString();
+        emit tlsFailed(QStringLiteral("The server's certificate is not trusted: %1").arg(texts.join(QStringLiteral("; "))));
+    });
+}
+
+TcpClientSocket::~TcpClientSocket() = default;
+
+void TcpClientSocket::open()
+{
+    bool ok = false;
+    const int port = this->port().trimmed().toInt(&ok);
+    m_closing = false;
+    m_announced = false;
+    if (!ok || port < 1 || port > 65535) {
+        emit openFailed(QStringLiteral("Invalid port \"%1\".").arg(this->port()));
+        return;
+    }
+    m_opening = true;
+    m_socket->abort();
+    if (immediateTls())
+        m_socket->connectToHostEncrypted(address(), quint16(port));
+    else
+        m_socket->connectToHost(address(), quint16(port));
+}
+
+void TcpClientSocket::onError()
+{
+    const auto err = m_socket->error();
+    if (m_opening) {
+        m_opening = false;
+        stopCountDown();
+        QString text;
+        if (err == QAbstractSocket::HostNotFoundError)
+            text = QStringLiteral("Host %1 not found.").arg(address());
+        else if (err == QAbstractSocket::ConnectionRefusedError)
+            text = QStringLiteral("Connection refused by %1, port %2.").arg(address(), port());
+        else
+            text = QStringLiteral("Cannot connect to %1, port %2: %3").arg(address(), port(), m_socket->errorString());
+        emit openFailed(text);
+        return;
+    }
+    if (err == QAbstractSocket::RemoteHostClosedError)
+        return; // reported through disconnected()
+    if (err == QAbstractSocket::SslHandshakeFailedError)
+        emit tlsFailed(m_socket->errorString());
+}
+
+bool TcpClientSocket::isConnected() const
+{
+    return m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+QByteArray TcpClientSocket::read(qint64 max)
+{
+    if (max <= 0)
+        return {};
+    return m_socket->read(max);
+}
+
+qint64 TcpClientSocket::bytesAvailable() const { return m_socket->bytesAvailable(); }
+
+qint64 TcpClientSocket::write(const QByteArray &bytes)
+{
+    if (!isConnected())
+        return -1;
+    noteActivity();
+    return m_socket->write(bytes);
+}
+
+void TcpClientSocket::close()
+{
+    m_closing = true;
+    m_opening = false;
+    stopCountDown();
+    m_socket->disconnectFromHost(); // sends what is queued, then closes
+}
+
+QString TcpClientSocket::localAddress() const
+{
+    if (!isConnected())
+        return {};
+    QHostAddress a = m_socket->localAddress();
+    bool ok = false;
+    const quint32 v4 = a.toIPv4Address(&ok);
+    return ok ? QHostAddress(v4).toString() : a.toString();
+}
+
+void TcpClientSocket::startTls()
+{
+    if (isConnected() && !m_socket->isEncrypted())
+        m_socket->startClientEncryption();
+}
+
+bool TcpClientSocket::isEncrypted() const { return m_socket->isEncrypted(); }
+
+} // namespace ondrel

@@ -1,0 +1,34 @@
+#pragma once
+// ClientSocket over QSslSocket (plain TCP until TLS is asked for).
+
+#include "platform/ClientSocket.h"
+
+class QSslSocket;
+
+namespace ondrel {
+
+class TcpClientSocket : public ClientSocket {
+    Q_OBJECT
+public:
+    explicit TcpClientSocket(QObject *parent = nullptr);
+    ~TcpClientSocket() override;
+
+    void open() override;
+    bool isConnected() const override;
+    QByteArray read(qint64 max) override;
+    qint64 bytesAvailable() const override;
+    qint64 write(const QByteArray &bytes) override;
+    void close() override;
+    QString localAddress() const override;
+    void startTls() override;
+    bool isEncrypted() const override;
+
+private:
+    void onError();
+    QSslSocket *m_socket;
+    bool m_opening = false;
+    bool m_closing = false;
+    bool m_announced = false;
+};
+
+} // namespace ondrel

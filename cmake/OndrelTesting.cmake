@@ -1,0 +1,32 @@
+# add_ondrel_test(NAME <exe> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>])
+#
+# One Qt Test executable per subsystem. Each test class in it registers itself
+# with ONDREL_TEST_CLASS (tests/support/TestMain.h); ctest gets one entry per
+# class so that failures name the class and the classes run in parallel.
+function(add_ondrel_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ondrel_testsupport ${T_LIBS} Qt6::Test)
+  target_compile_definitions(${T_NAME} PRIVATE ONDREL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+                                               ONDREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set(classes "")
+  foreach(src ${T_SOURCES})
+    file(READ ${src} text)
+    string(REGEX MATCHALL "ONDREL_TEST_CLASS\\([A-Za-z0-9_]+\\)" found "${text}")
+    foreach(m ${found})
+      string(REGEX REPLACE "ONDREL_TEST_CLASS\\(([A-Za-z0-9_]+)\\)" "\\1" cls "${m}")
+      list(APPEND classes ${cls})
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
+  endforeach()
+  if(NOT T_LABELS)
+    set(T_LABELS unit)
+  endif()
+  foreach(cls ${classes})
+    add_test(NAME ${T_NAME}.${cls} COMMAND ${T_NAME} -class ${cls})
+    set_tests_properties(${T_NAME}.${cls} PROPERTIES
+      LABELS "${T_LABELS}"
+      TIMEOUT 600
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QTEST_FUNCTION_TIMEOUT=120000")
+  endforeach()
+endfunction()
