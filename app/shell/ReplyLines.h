@@ -1,0 +1,23 @@
+#pragma once
+// Reply words and line gathering shared by every conversation.
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+namespace ondrel {
+
+// Word n (from 1) of a reply as an integer. Word n starts after the (n-1)-th
+// blank and ends at a blank, CR, LF or the end. A word that is not a number or
+// is longer than 10 characters shows "Error converting string to integer!" and gives -1.
+int ReplyNumber(const QByteArray &reply, int n);
+
+// Adds received text to a line list so that lines split across receives are
+// joined; the list always ends with the unfinished (possibly empty) last line.
+void AppendTextToLines(QList<QByteArray> &lines, const QByteArray &text);
+
+// Adds a received block to a display list of at most 200 lines of at most 255
+// characters, continuing its last line.
+void AppendChunkToLines(QStringList &lines, const QByteArray &block);
+
+} // namespace ondrel

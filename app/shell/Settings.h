@@ -1,0 +1,125 @@
+#pragma once
+// The process-wide record of the current user's settings, paths and lists.
+// Every window reads it; only start-up, the login and the setup dialog change
+// it. Times are held in milliseconds (the files hold seconds).
+
+#include "platform/IniFile.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace ondrel {
+
+struct Settings {
+    // --- who and where
+    QString UserName;
+    QString Password;            // in memory only
+    bool LoggedIn = false;
+    bool LoginCancelled = false;
+    bool NewProfile = false;
+    bool RasConnected = false;
+    QString ProgramDir;
+    QString HelpIndexFile;
+    QString UsersDir;
+    QString UserDir;
+    QString UserIniPath;
+    QString UsersIniPath;
+    QString GlobalIniPath;
+    QString AutoconnIniPath;
+    QString DefaultMailboxPath;
+    QString DefaultAddressBookPath;
+    QString DefaultSignaturePath;
+    QString PostponedPath;
+    QStringList MailboxNames;
+    QStringList AddressBookNames;
+    QStringList SignatureNames;
+    QStringList UserList;        // "name=directory" lines of users.ini
+    QStringList RasEntries;
+    QStringList MimeTypes;
+    QStringList MimeExtensions;
+    QStringList MimeLaunchers;
+    QStringList BinaryCoders;
+    QString MessageFontName = QStringLiteral("Courier New");
+    int MessageFontSize = 8;
+    QString MailerName = QStringLiteral("Ondrel for Windows V4.0.0 (32)");
+    int MainWindowHandle = 0;
+    int ImapIndexHandle = 0;
+
+    // --- start options
+    QString UsersDirOverride;    // "-d"
+    QString IniOverridePath;     // "-i"
+    QString UsersIniOverride;    // "-u"
+
+    // --- the user file's keys
+    int MailClient = 0;          // 0 POP3, 1 IMAP
+    QString MailHost;
+    int MailPort = 110;
+    QString SmtpHost;
+    int SmtpPort = 25;
+    int TimePort = 37;
+    bool TimeDST = false;
+    int TimeGMT = 0;
+    int EchoPort = 7;
+    int FingerPort = 79;
+    QString NewsHost;
+    int NewsPort = 119;
+    QString TmpDirectory;
+    bool DeleteQuestion = true;
+    bool PassFromToSMTP = true;
+    QString XUrl;
+    QString HttpBrowser;
+    QString Charset = QStringLiteral("ISO-8859-1");
+    bool SeeWindowsRegistryFirst = true;
+    bool AskBeforeCode = true;
+    bool CodeQuotedPrintable = true;
+    QString PasswordHost;
+    int PasswordPort = 106;
+    QString ForwardHost;
+    int ForwardPort = 106;
+    int SignAsAttach = 0;
+    QString IMAPRemoteDir = QStringLiteral("~/mail/");
+    int NoopSlice = 20000;       // ms
+    int TimeOut = 20000;         // ms
+    bool WrapLines = false;
+    int SpacesByTab = 8;
+    int LongLines = 60;
+    bool SaveSentMail = true;
+    bool SignSentMail = true;
+    int GetMailWay = 0;
+    int CheckMailTime = 0;       // minutes
+    int DefMailbox = 0;
+    int DefAddressBook = 0;
+    int DefSignature = 0;
+    bool ConfirmRetrieveAll = true;
+    bool ReadMailInStartup = true;
+    bool FastIndexing = false;
+    QString SoundFile;
+
+    // --- open configuration files
+    std::unique_ptr<IniFile> UserIni;
+    std::unique_ptr<IniFile> UsersIni;
+
+    // GetMailWay as the commands use it: values above 2 act as 0.
+    int effectiveGetMailWay() const { return GetMailWay > 2 ? 0 : GetMailWay; }
+};
+
+// The process-wide record.
+Settings &settings();
+// Puts the record back to its state at program start (tests, change of user).
+void resetSettings();
+
+// Host names used when a configuration file names none (fixed at build time).
+QString defaultMailServer();
+QString defaultNewsServer();
+
+// Reads every user-file key of path into settings() (re-creating UserIni on
+// that file), creates TmpDirectory when missing and loads the MIME type table.
+void ReadSettings(const QString &path);
+
+// The default temporary directory: a private folder under $XDG_RUNTIME_DIR, else /tmp/ondrel-<uid>.
+QString defaultTmpDirectory();
+// Creates dir with its missing parents; a new folder is private (0700). False on failure.
+bool ensurePrivateDirectory(const QString &dir);
+
+} // namespace ondrel
