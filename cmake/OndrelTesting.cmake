@@ -6,7 +6,8 @@
 function(add_ondrel_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ondrel_testsupport ${T_LIBS} Qt6::Test)
+  # The string table is compiled in as an object library: link it into every test.
+  target_link_libraries(${T_NAME} PRIVATE ondrel_testsupport ondrel_resources ${T_LIBS} Qt6::Test)
   target_compile_definitions(${T_NAME} PRIVATE ONDREL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
                                                ONDREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set(classes "")

@@ -1,0 +1,130 @@
+#include "FakeServer.h"
+#include "TestMain.h"
+#include "platform/TcpClientSocket.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace ondrel;
+using ondrel::test::FakeServer;
+
+class TestTcpClientSocket : public QObject {
+    Q_OBJECT
+private slots:
+    void talksToAServer();
+    void shortStringReadsAtMost255Bytes();
+    void openFailures_data();
+    void openFailures();
+    void countDownFiresAfterSilence();
+    void activityRestartsTheCountDown();
+};
+
+void TestTcpClientSocket::talksToAServer()
+{
+    FakeServer server({QStringLiteral("S: +OK hello"), QStringLiteral("C: user"), QStringLiteral("S: +OK bye"),
+                       QStringLiteral("X")});
+    TcpClientSocket s;
+    QSignalSpy connected(&s, &ClientSocket::connected);
+    QSignalSpy read(&s, &ClientSocket::readyRead);
+    QSignalSpy gone(&s, &ClientSocket::disconnected);
+    s.setAddress(QStringLiteral("127.0.0.1"));
+    s.setPort(QString::number(server.port()));
+    s.open();
+    QVERIFY(connected.wait(5000));
+    QVERIFY(s.isConnected());
+    QCOMPARE(s.localAddress(), QStringLiteral("127.0.0.1"));
+    QTRY_VERIFY_WITH_TIMEOUT(s.bytesAvailable() >= 11, 5000);
+    QCOMPARE(s.readAll(), QByteArray("+OK hello\r\n"));
+    QCOMPARE(s.write("user x\r\n"), qint64(8));
+    QTRY_VERIFY_WITH_TIMEOUT(gone.count() == 1, 5000);
+    QCOMPARE(s.readAll(), QByteArray("+OK bye\r\n"));
+    QCOMPARE(server.receivedLines(), QList<QByteArray>{"user x"});
+    QVERIFY(!s.isConnected());
+    QCOMPARE(s.write("late\r\n"), qint64(-1));
+}
+
+void TestTcpClientSocket::shortStringReadsAtMost255Bytes()
+{
+    FakeServer server({QStringLiteral("R: ") + QString(300, u'a')});
+    TcpClientSocket s;
+    s.setAddress(QStringLiteral("127.0.0.1"));
+    s.setPort(QString::number(server.port()));
+    s.open();
+    QTRY_VERIFY_WITH_TIMEOUT(s.bytesAvailable() >= 300, 5000);
+    QCOMPARE(s.readShortString().size(), 255);
+    QCOMPARE(s.read(1000).size(), 45);
+    QCOMPARE(s.read(10), QByteArray());
+}
+
+void TestTcpClientSocket::openFailures_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("textPart");
+    // A port nobody listens on: bind one, note it, close it again.
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const QString closed = QString::number(probe.serverPort());
+    probe.close();
+    QTest::newRow("refused") << "127.0.0.1" << closed << "Connection refused";
+    QTest::newRow("port not a number") << "127.0.0.1" << "pop3" << "Invalid port";
+    QTest::newRow("port out of range") << "127.0.0.1" << "70000" << "Invalid port";
+    QTest::newRow("unresolvable name") << "no-such-host.invalid" << "110" << "no-such-host.invalid";
+}
+
+void TestTcpClientSocket::openFailures()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    QFETCH(QString, textPart);
+    TcpClientSocket s;
+    QSignalSpy failed(&s, &ClientSocket::openFailed);
+    s.setAddress(host);
+    s.setPort(port);
+    s.open();
+    QTRY_VERIFY_WITH_TIMEOUT(failed.count() == 1, 15000);
+    const QString text = failed.first().first().toString();
+    QVERIFY2(text.contains(textPart), qPrintable(text));
+    QVERIFY(!s.isConnected());
+}
+
+void TestTcpClientSocket::countDownFiresAfterSilence()
+{
+    FakeServer server({QStringLiteral("S: hi")});
+    TcpClientSocket s;
+    QSignalSpy timedOut(&s, &ClientSocket::timedOut);
+    s.setTimeOut(1);
+    s.setAddress(QStringLiteral("127.0.0.1"));
+    s.setPort(QString::number(server.port()));
+    QElapsedTimer t;
+    t.start();
+    s.open();
+    QVERIFY(timedOut.wait(5000));
+    QVERIFY(t.elapsed() >= 900);
+    QCOMPARE(timedOut.count(), 1);
+}
+
+void TestTcpClientSocket::activityRestartsTheCountDown()
+{
+    FakeServer server({QStringLiteral("S: hi"), QStringLiteral("C: a"), QStringLiteral("S: ok")});
+    TcpClientSocket s;
+    QSignalSpy timedOut(&s, &ClientSocket::timedOut);
+    QSignalSpy connected(&s, &ClientSocket::connected);
+    s.setTimeOut(2);
+    s.setAddress(QStringLiteral("127.0.0.1"));
+    s.setPort(QString::number(server.port()));
+    s.open();
+    QVERIFY(connected.wait(5000));
+    QTest::qWait(1200);
+    s.write("a\r\n"); // activity: the count starts again
+    QTest::qWait(1200);
+    QCOMPARE(timedOut.count(), 0);
+    s.setTimeOut(0);
+    QTest::qWait(1200);
+    QCOMPARE(timedOut.count(), 0);
+}
+
+ONDREL_TEST_CLASS(TestTcpClientSocket)
+#include "tst_clientsocket.moc"
