@@ -18,12 +18,13 @@
 #include "platform/ClientSocket.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <memory>
 
-class QIODevice;
+
 class QTimer;
 
 namespace ondrel {

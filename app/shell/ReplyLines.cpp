@@ -37,8 +37,6 @@ int ReplyNumber(const QByteArray &reply, int n)
 
 void AppendTextToLines(QList<QByteArray> &lines, const QByteArray &text)
 {
-    if (lines.size() == 1)
-        lines.append(QByteArray()); // the first line of a reply is never continued
     QByteArray current;
     if (!lines.isEmpty())
         current = lines.takeLast();

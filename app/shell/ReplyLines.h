@@ -13,7 +13,7 @@ namespace ondrel {
 int ReplyNumber(const QByteArray &reply, int n);
 
 // Adds received text to a line list so that lines split across receives are
-// joined; the list always ends with the unfinished (possibly empty) last line.
+// joined (the first line too); the list always ends with the unfinished (possibly empty) last line.
 void AppendTextToLines(QList<QByteArray> &lines, const QByteArray &text);
 
 // Adds a received block to a display list of at most 200 lines of at most 255
