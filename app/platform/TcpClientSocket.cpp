@@ -32,7 +32,9 @@ TcpClientSocket::TcpClientSocket(QObject *parent) : ClientSocket(parent), m_sock
     });
     connect(m_socket, &QSslSocket::disconnected, this, [this] {
         stopCountDown();
-        if (!m_closing)
+        // A TLS-from-the-start connection that never got through its handshake
+        // was reported as tlsFailed; it was never "connected", so no disconnect either.
+        if (!m_closing && !(immediateTls() && !m_announced))
             emit disconnected();
     });
     connect(m_socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) { onError(); });
@@ -44,6 +46,7 @@ TcpClientSocket::TcpClientSocket(QObject *parent) : ClientSocket(parent), m_sock
         QStringList texts;
         for (const QSslError &e : errors)
             texts << e.errorString();
+        m_tlsReported = true;
         emit tlsFailed(QStringLiteral("The server's certificate is not trusted: %1").arg(texts.join(QStringLiteral("; "))));
     });
 }
@@ -54,14 +57,18 @@ void TcpClientSocket::open()
 {
     bool ok = false;
     const int port = this->port().trimmed().toInt(&ok);
+    // Drop an earlier connection quietly before the flags are reset for the new one.
+    m_closing = true;
+    m_socket->abort();
     m_closing = false;
     m_announced = false;
+    m_tlsReported = false;
     if (!ok || port < 1 || port > 65535) {
         emit openFailed(QStringLiteral("Invalid port \"%1\".").arg(this->port()));
         return;
     }
     m_opening = true;
-    m_socket->abort();
+    noteActivity(); // the count-down covers the connect too
     if (immediateTls())
         m_socket->connectToHostEncrypted(address(), quint16(port));
     else
@@ -86,8 +93,10 @@ void TcpClientSocket::onError()
     }
     if (err == QAbstractSocket::RemoteHostClosedError)
         return; // reported through disconnected()
-    if (err == QAbstractSocket::SslHandshakeFailedError)
+    if (err == QAbstractSocket::SslHandshakeFailedError && !m_tlsReported) {
+        m_tlsReported = true;
         emit tlsFailed(m_socket->errorString());
+    }
 }
 
 bool TcpClientSocket::isConnected() const

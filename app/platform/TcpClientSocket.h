@@ -29,6 +29,7 @@ private:
     bool m_opening = false;
     bool m_closing = false;
     bool m_announced = false;
+    bool m_tlsReported = false;
 };
 
 } // namespace ondrel

@@ -17,6 +17,7 @@ private slots:
     void shortStringReadsAtMost255Bytes();
     void openFailures_data();
     void openFailures();
+    void reopenIsQuiet();
     void countDownFiresAfterSilence();
     void activityRestartsTheCountDown();
 };
@@ -88,6 +89,25 @@ void TestTcpClientSocket::openFailures()
     const QString text = failed.first().first().toString();
     QVERIFY2(text.contains(textPart), qPrintable(text));
     QVERIFY(!s.isConnected());
+}
+
+void TestTcpClientSocket::reopenIsQuiet()
+{
+    FakeServer first({QStringLiteral("S: one")});
+    FakeServer second({QStringLiteral("S: two")});
+    TcpClientSocket s;
+    QSignalSpy connected(&s, &ClientSocket::connected);
+    QSignalSpy gone(&s, &ClientSocket::disconnected);
+    s.setAddress(QStringLiteral("127.0.0.1"));
+    s.setPort(QString::number(first.port()));
+    s.open();
+    QVERIFY(connected.wait(5000));
+    s.setPort(QString::number(second.port()));
+    s.open(); // the old connection goes without a disconnected() for the new one
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(s.bytesAvailable() >= 5, 5000);
+    QCOMPARE(s.readAll(), QByteArray("two\r\n"));
+    QCOMPARE(gone.count(), 0);
 }
 
 void TestTcpClientSocket::countDownFiresAfterSilence()
