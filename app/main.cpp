@@ -1,12 +1,18 @@
-// Wires the subsystem libraries into the program: application title, the main
-// window, and the message loop.
+// Wires the subsystem libraries into the program: application title, the
+// splash picture, the main window and the forms made at start, the start-up
+// login and the message loop.
 
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
+#include "platform/WindowRegistry.h"
+#include "shell/ConfigFiles.h"
+#include "shell/TFOndrel.h"
+#include "shell/TFSplash.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QTimer>
+
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -14,15 +20,40 @@ int main(int argc, char **argv)
     const QString title = ondrel::Strings::text(ondrel::Str::ApplicationTitle);
     QApplication::setApplicationName(QStringLiteral("ondrel"));
     QApplication::setApplicationDisplayName(title);
+    // The program ends with its main window, whatever other windows are open.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    QMainWindow main;
-    main.setObjectName(QStringLiteral("TFOndrel"));
-    main.setWindowTitle(title);
-    main.resize(420, 80);
+    const QString programDir = QCoreApplication::applicationDirPath();
+    std::unique_ptr<ondrel::TFSplash> splash;
+    if (ondrel::TFSplash::wanted(programDir)) {
+        splash = std::make_unique<ondrel::TFSplash>();
+        splash->showNow();
+    }
+
+    ondrel::initialiseStartUp(programDir, QCoreApplication::arguments().mid(1));
+    ondrel::TFOndrel main;
+    QObject::connect(&main, &ondrel::TFOndrel::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+
+    // The other forms made at start, where their libraries registered them.
+    ondrel::WindowRegistry &registry = ondrel::WindowRegistry::instance();
+    for (const char *form : {"TFField", "TFChooseDir", "TFabentry", "TFDlgPass", "TFSort", "TFSearchIMAP",
+                             "TFRepDlg", "TFStdDlg", "TFInfo", "TFWInsockInfo", "TFRAS"}) {
+        const QString name = QString::fromLatin1(form);
+        if (registry.hasFactory(name) && !registry.single(name))
+            if (QWidget *w = registry.create(name); w && registry.handleOf(w) == 0)
+                registry.add(w, name, nullptr);
+    }
+    splash.reset();
+
     main.show();
-
-    // A start-up check for scripts: show the window, then leave the loop at once.
-    if (qEnvironmentVariableIsSet("ONDREL_EXIT_AFTER_START"))
+    // A start-up check for scripts: show the window, then leave the loop at once,
+    // asking nobody for a login.
+    const bool exitAfterStart = qEnvironmentVariableIsSet("ONDREL_EXIT_AFTER_START");
+    if (exitAfterStart) {
+        main.startUpLogin(false);
         QTimer::singleShot(0, &app, &QApplication::quit);
+    } else {
+        QTimer::singleShot(0, &main, [&main] { main.startUpLogin(true); });
+    }
     return app.exec();
 }
