@@ -1,4 +1,7 @@
 #include "shell/SubscribeList.h"
+
+#include <QDateTime>
+#include <QLocale>
 #include "shell/Settings.h"
 
 #include "platform/Dialogs.h"
@@ -34,6 +37,22 @@ void SubscribeList::start(const QString &host, int port, const QString &sender, 
     open(host, port, 0);
 }
 
+QByteArray subscriptionMessage(const QByteArray &sender, const QByteArray &list)
+{
+    // Mail servers refuse a message without the header RFC 5322 requires (From, Date),
+    // so the request line goes in a minimal message of its own.
+    const QDateTime now = QDateTime::currentDateTime();
+    const int offset = now.offsetFromUtc() / 60;
+    const QByteArray zone = QStringLiteral("%1%2%3")
+                                .arg(QChar(offset < 0 ? u'-' : u'+'))
+                                .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
+                                .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'))
+                                .toLatin1();
+    const QByteArray date = QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")).toLatin1() + zone;
+    return "From: <" + sender + ">\r\nTo: <" + list + ">\r\nSubject: subscribe ondrel\r\nDate: " + date
+           + "\r\n\r\nsubscribe ondrel\r\n";
+}
+
 void SubscribeList::replyLine(const QByteArray &line)
 {
     // A multi-line reply ("250-...") is judged on its last line.
@@ -64,7 +83,7 @@ void SubscribeList::replyLine(const QByteArray &line)
         break;
     case 4:
         setState(5);
-        ok = sendRaw("subscribe ondrel\r\n.\r\n");
+        ok = sendRaw(subscriptionMessage(m_sender, m_list) + ".\r\n");
         break;
     case 5:
         setState(ClosingState);

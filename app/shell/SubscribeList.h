@@ -11,6 +11,9 @@ QString listServerAddress();
 // Used when the global file names no list server.
 inline constexpr const char *DefaultListServer = "ondrel-list@localhost";
 
+// The subscription message: a minimal header and the line "subscribe ondrel".
+QByteArray subscriptionMessage(const QByteArray &sender, const QByteArray &list);
+
 class SubscribeList : public Conversation {
     Q_OBJECT
 public:

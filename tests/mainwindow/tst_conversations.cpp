@@ -13,6 +13,7 @@
 #include "shell/SubscribeList.h"
 
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace ondrel;
@@ -259,13 +260,25 @@ private slots:
     void listServerSetting();
 };
 
+// The Date line's value changes with the clock; tests compare the rest.
+static QByteArray withoutDate(QByteArray bytes)
+{
+    const qsizetype at = bytes.indexOf("\r\nDate: ");
+    if (at >= 0) {
+        const qsizetype end = bytes.indexOf("\r\n", at + 2);
+        bytes.replace(at + 8, end - at - 8, "X");
+    }
+    return bytes;
+}
+
 void TestSubscribe::table_data()
 {
     QTest::addColumn<QByteArray>("server");
     QTest::addColumn<QByteArray>("written");
     QTest::addColumn<QString>("message");
     const QByteArray all = "helo 127.0.0.1\r\nmail from: <tester@mail.test>\r\nrcpt to: <list@lists.test>\r\n"
-                           "data\r\nsubscribe ondrel\r\n.\r\nquit\r\n";
+                           "data\r\nFrom: <tester@mail.test>\r\nTo: <list@lists.test>\r\n"
+                           "Subject: subscribe ondrel\r\nDate: X\r\n\r\nsubscribe ondrel\r\n.\r\nquit\r\n";
     QTest::newRow("sent") << QByteArray("220-smtp.test first\r\n220 smtp.test ESMTP\r\n250 hello\r\n250 ok\r\n"
                                         "250 ok\r\n354 go ahead\r\n250 queued\r\n221 bye\r\n")
                           << all << "Message sent successfully.";
@@ -293,7 +306,7 @@ void TestSubscribe::table()
         sub.start(QStringLiteral("smtp.test"), 25, QStringLiteral("tester@mail.test"), QStringLiteral("list@lists.test"));
         socket->connectNow();
         socket->serverSendsAt(server, cut ? QList<int>{cut} : QList<int>{});
-        QCOMPARE(socket->written(), written);
+        QCOMPARE(withoutDate(socket->written()), written);
         QCOMPARE(d.messages(), QStringList{message});
         QCOMPARE(sent.count(), message.startsWith(QLatin1String("Message sent")) ? 1 : 0);
         QVERIFY(sub.isEnded());
@@ -324,7 +337,9 @@ void TestSubscribe::overRealSocket()
     FakeServer server({QStringLiteral("S~ 220 smtp.test ESMTP"), QStringLiteral("C: helo"), QStringLiteral("S: 250 hi"),
                        QStringLiteral("C: mail"), QStringLiteral("S: 250 ok"), QStringLiteral("C: rcpt"),
                        QStringLiteral("R: 25"), QStringLiteral("S: 0 ok"), QStringLiteral("C: data"),
-                       QStringLiteral("S: 354 go"), QStringLiteral("C: body"), QStringLiteral("C: ."),
+                       QStringLiteral("S: 354 go"), QStringLiteral("C: From"), QStringLiteral("C: To"),
+                       QStringLiteral("C: Subject"), QStringLiteral("C: Date"), QStringLiteral("C: blank"),
+                       QStringLiteral("C: body"), QStringLiteral("C: ."),
                        QStringLiteral("S: 250 queued"), QStringLiteral("C: quit"), QStringLiteral("S: 221 bye"),
                        QStringLiteral("X")});
     Settings &s = settings();
@@ -336,9 +351,14 @@ void TestSubscribe::overRealSocket()
     QSignalSpy finished(&sub, &Conversation::finished);
     sub.start();
     QVERIFY(finished.wait(5000));
-    QCOMPARE(server.receivedLines(),
-             (QList<QByteArray>{"helo 127.0.0.1", "mail from: <tester@mail.test>", "rcpt to: <members@lists.test>",
-                                "data", "subscribe ondrel", ".", "quit"}));
+    QList<QByteArray> lines = server.receivedLines();
+    QCOMPARE(lines.size(), 12);
+    QVERIFY(QRegularExpression(QStringLiteral("^Date: \\w{3}, \\d\\d \\w{3} \\d{4} \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}$"))
+                .match(QString::fromLatin1(lines[7])).hasMatch());
+    lines.removeAt(7);
+    QCOMPARE(lines, (QList<QByteArray>{"helo 127.0.0.1", "mail from: <tester@mail.test>", "rcpt to: <members@lists.test>",
+                                       "data", "From: <tester@mail.test>", "To: <members@lists.test>",
+                                       "Subject: subscribe ondrel", "", "subscribe ondrel", ".", "quit"}));
     QCOMPARE(d.messages(), QStringList{"Message sent successfully."});
 }
 
