@@ -1,0 +1,66 @@
+#include "mime/HeaderFile.h"
+
+#include "mime/LineReader.h"
+
+#include <QFile>
+
+namespace ondrel {
+
+bool IsSummaryLine(QByteArrayView line)
+{
+    return line.startsWith("From: ") || line.startsWith("Date: ") || line.startsWith("To: ")
+           || line.startsWith("Subject: ");
+}
+
+bool ReadHeaderBlock(QIODevice &in, QList<QByteArray> &full, QList<QByteArray> &summary)
+{
+    LineReader reader(in);
+    QByteArray line;
+    while (reader.readLine(line)) {
+        full.append(line);
+        if (line.isEmpty())
+            break;
+        if (IsSummaryLine(line))
+            summary.append(line);
+    }
+    full.append(QByteArray());
+    summary.append(QByteArray());
+    return !reader.failed();
+}
+
+bool ReadHeaderBlock(const QString &fileName, QList<QByteArray> &full, QList<QByteArray> &summary)
+{
+    QFile in(fileName);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    return ReadHeaderBlock(in, full, summary);
+}
+
+bool ReadRetrievedMessage(const QString &fileName, QList<QByteArray> &full, QList<QByteArray> &summary,
+                          QList<QByteArray> &body)
+{
+    QFile in(fileName);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    LineReader reader(in);
+    QByteArray line;
+    bool more = reader.readLine(line);
+    if (more && line.startsWith("+OK"))
+        more = reader.readLine(line);
+    // Header lines; the empty line ending them is not kept.
+    while (more && !line.isEmpty()) {
+        full.append(line);
+        if (IsSummaryLine(line))
+            summary.append(line);
+        more = reader.readLine(line);
+    }
+    // Body lines up to the "." line.
+    while (more && reader.readLine(line)) {
+        if (line == ".")
+            break;
+        body.append(line);
+    }
+    return !reader.failed();
+}
+
+} // namespace ondrel
