@@ -1,0 +1,35 @@
+#include "store/MailboxResult.h"
+
+#include "platform/Dialogs.h"
+#include "platform/StringIds.h"
+#include "platform/Strings.h"
+
+namespace ondrel {
+
+QString MailboxStatusText(MailboxStatus status)
+{
+    switch (status) {
+    case MailboxStatus::Ok:
+    case MailboxStatus::Cancelled:
+        return QString();
+    case MailboxStatus::ReadError:
+        return Strings::text(Str::ErrorReading);
+    case MailboxStatus::WriteError:
+        return Strings::text(Str::ErrorWriting);
+    case MailboxStatus::CreateError:
+        return Strings::text(Str::ErrorCreatingMailbox);
+    case MailboxStatus::NoSuchMessage:
+    case MailboxStatus::Error:
+        break;
+    }
+    return Strings::text(Str::Error);
+}
+
+void ReportMailboxResult(const MailboxResult &result)
+{
+    const QString text = MailboxStatusText(result.status);
+    if (!text.isEmpty())
+        showMessage(text);
+}
+
+} // namespace ondrel

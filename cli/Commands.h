@@ -1,0 +1,29 @@
+#pragma once
+// The subcommand groups of ondrel-tool. Each takes the arguments after its
+// group word and returns the exit status: 0 success, 1 failure, 2 bad usage.
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+namespace ondrel::cli {
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+
+// mbox count|index|extract ...
+int runMbox(const QStringList &args);
+// code base64-decode|base64-encode|qp-decode|uudecode|uuencode IN OUT
+int runCode(const QStringList &args);
+// header summary FILE
+int runHeader(const QStringList &args);
+
+// Prints "ondrel-tool: " + text on stderr; returns status.
+int fail(const QString &text, int status = ExitFailure);
+// Prints the usage text on stderr after a complaint; returns ExitUsage.
+int usageError(const QString &text);
+// Writes bytes to stdout.
+void out(QByteArrayView bytes);
+
+} // namespace ondrel::cli

@@ -1,0 +1,75 @@
+// ondrel-tool: dispatch of the subcommand groups and the usage text.
+
+#include "Commands.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace ondrel::cli {
+
+namespace {
+const char usage[] =
+    "usage: ondrel-tool <group> <command> [arguments]\n"
+    "\n"
+    "  mbox count [--store] FILE       number of messages (--store: a retrieve-all store, \"+OK message\" separators)\n"
+    "  mbox index [--sent-as ADDRESS] FILE\n"
+    "                                  one line per message, the six index cells tab-separated:\n"
+    "                                  number, size, flags, date, sender, subject (UTF-8);\n"
+    "                                  ADDRESS (user@smtp-host) marks sent mail, shown as \"To: \" + recipient\n"
+    "  mbox extract [--store] FILE N OUT\n"
+    "                                  writes message N (from 1) without its separator line to OUT\n"
+    "  code base64-decode IN OUT       base64 text to bytes\n"
+    "  code base64-encode IN OUT       bytes to base64 text\n"
+    "  code qp-decode IN OUT           quoted-printable text to bytes\n"
+    "  code uudecode IN OUT            first uuencoded body of IN to the file OUT, or into the folder OUT\n"
+    "                                  under the last component of its \"begin\" line's name\n"
+    "  code uuencode IN OUT            bytes to uuencoded text\n"
+    "  header summary FILE             sender, index date and subject of a message file, decoded\n"
+    "  help                            this text\n"
+    "\n"
+    "Exit status: 0 success, 1 failure (reason on stderr), 2 bad usage.\n";
+}
+
+int fail(const QString &text, int status)
+{
+    std::fprintf(stderr, "ondrel-tool: %s\n", text.toLocal8Bit().constData());
+    return status;
+}
+
+int usageError(const QString &text)
+{
+    fail(text, ExitUsage);
+    std::fputs(usage, stderr);
+    return ExitUsage;
+}
+
+void out(QByteArrayView bytes) { std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout); }
+
+} // namespace ondrel::cli
+
+int main(int argc, char **argv)
+{
+    using namespace ondrel::cli;
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty())
+        return usageError(QStringLiteral("no command given"));
+    const QString group = args.takeFirst();
+    int status;
+    if (group == QLatin1String("help") || group == QLatin1String("--help") || group == QLatin1String("-h")) {
+        std::fputs(usage, stdout);
+        status = ExitOk;
+    } else if (group == QLatin1String("mbox")) {
+        status = runMbox(args);
+    } else if (group == QLatin1String("code")) {
+        status = runCode(args);
+    } else if (group == QLatin1String("header")) {
+        status = runHeader(args);
+    } else {
+        status = usageError(QStringLiteral("unknown group \"%1\"").arg(group));
+    }
+    if (std::fflush(stdout) != 0 && status == ExitOk)
+        status = fail(QStringLiteral("cannot write the output"));
+    return status;
+}

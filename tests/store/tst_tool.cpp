@@ -1,0 +1,151 @@
+#include "TestMain.h"
+#include "StoreTestFiles.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ondrel::test;
+
+namespace {
+
+const QByteArray mailbox = crlf({
+    "From bob@x Mon Mar 03 10:15:00 1997", "Date: Mon, 3 Mar 1997 10:15:00 +0100", "From: \"Bob\" <bob@x>",
+    "Subject: =?ISO-8859-1?Q?Caf=E9?=", "", "hello", " From escaped",
+    "From ME@smtp.example Tue Mar 04 09:00:00 1997", "From: me@smtp.example", "To: ann@x", "Subject: sent", "", "x",
+    "From carl@x Wed Mar 05 09:00:00 1997", "Subject:\ttab\tinside", "", "y"});
+
+const QByteArray store = "+OK message 1 (5 octets)\r\nabc\r\n.\r\n+OK message 2 (1 octets)\r\nd\r\n.\r\n";
+
+const QByteArray message = crlf({"Received: by x", "From: =?UTF-8?Q?J=C3=BCrgen?= <j@x>", "Date: Tue, 4 Mar 1997 09:00:00 GMT",
+                                 "Subject: =?ISO-8859-1?B?Q2Fm6Q==?= ok", "", "body"});
+
+} // namespace
+
+// ondrel-tool's exit status, output and messages.
+class TestTool : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(writeBytes(path("box.mbx"), mailbox));
+        QVERIFY(writeBytes(path("user.box"), store));
+        QVERIFY(writeBytes(path("message.txt"), message));
+        QVERIFY(writeBytes(path("qp.txt"), "caf=E9 cr=\r\n=E8me\r\n"));
+        QVERIFY(writeBytes(path("evil.uue"), "begin 644 ../../evil.txt\r\n#86)C\r\n`\r\nend\r\n"));
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
+    }
+
+    void run_data()
+    {
+        QTest::addColumn<QStringList>("args"); // "@name" stands for a file in the test folder
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("output");   // stdout; for "-" the content of @out
+        QTest::addColumn<QByteArray>("complaint"); // a text stderr must hold (empty: stderr must be empty)
+
+        QTest::newRow("no-arguments") << QStringList() << 2 << QByteArray() << QByteArray("usage: ondrel-tool");
+        QTest::newRow("unknown-group") << QStringList{"frob"} << 2 << QByteArray() << QByteArray("unknown group");
+        QTest::newRow("unknown-mbox-command") << QStringList{"mbox", "frob", "@box.mbx"} << 2 << QByteArray()
+                                              << QByteArray("unknown mbox command");
+        QTest::newRow("count") << QStringList{"mbox", "count", "@box.mbx"} << 0 << QByteArray("3\n") << QByteArray();
+        QTest::newRow("count-store") << QStringList{"mbox", "count", "--store", "@user.box"} << 0 << QByteArray("2\n")
+                                     << QByteArray();
+        QTest::newRow("count-missing-file") << QStringList{"mbox", "count", "@missing.mbx"} << 1 << QByteArray()
+                                            << QByteArray("Error reading from file!");
+        QTest::newRow("count-two-files") << QStringList{"mbox", "count", "@box.mbx", "@box.mbx"} << 2 << QByteArray()
+                                         << QByteArray("one FILE");
+        QTest::newRow("index") << QStringList{"mbox", "index", "--sent-as", "me@smtp.example", "@box.mbx"} << 0
+                               << QByteArray("1\t105\t------\t03 Mar 97\tBob <bob@x>\tCaf\xc3\xa9\n"
+                                             "2\t44\t------\t*** No Date ***\tTo: ann@x\tsent\n"
+                                             "3\t20\t------\t*** No Date ***\t*** No From ***\ttab inside\n")
+                               << QByteArray();
+        QTest::newRow("index-missing-file") << QStringList{"mbox", "index", "@missing.mbx"} << 1 << QByteArray()
+                                            << QByteArray("Error reading from file!");
+        QTest::newRow("extract") << QStringList{"mbox", "extract", "@box.mbx", "1", "@out"} << 0
+                                 << QByteArray("-") + crlf({"Date: Mon, 3 Mar 1997 10:15:00 +0100", "From: \"Bob\" <bob@x>",
+                                                            "Subject: =?ISO-8859-1?Q?Caf=E9?=", "", "hello", " From escaped"})
+                                 << QByteArray();
+        QTest::newRow("extract-store") << QStringList{"mbox", "extract", "--store", "@user.box", "2", "@out"} << 0
+                                       << QByteArray("-d\r\n.\r\n") << QByteArray();
+        QTest::newRow("extract-no-such-message") << QStringList{"mbox", "extract", "@box.mbx", "9", "@out"} << 1
+                                                 << QByteArray() << QByteArray("no message 9");
+        QTest::newRow("extract-bad-number") << QStringList{"mbox", "extract", "@box.mbx", "two", "@out"} << 2
+                                            << QByteArray() << QByteArray("message number");
+        QTest::newRow("qp-decode") << QStringList{"code", "qp-decode", "@qp.txt", "@out"} << 0
+                                   << QByteArray("-caf\xe9 cr\xe8me\r\n") << QByteArray();
+        QTest::newRow("code-missing-input") << QStringList{"code", "base64-decode", "@missing", "@out"} << 1 << QByteArray()
+                                            << QByteArray("cannot read");
+        QTest::newRow("unknown-coder") << QStringList{"code", "rot13", "@qp.txt", "@out"} << 2 << QByteArray()
+                                       << QByteArray("unknown coder");
+        // A folder as target: the name of the "begin" line loses its directories.
+        QTest::newRow("uudecode-into-folder") << QStringList{"code", "uudecode", "@evil.uue", "@folder"} << 0
+                                              << QByteArray("evil.txt") << QByteArray();
+        QTest::newRow("header-summary") << QStringList{"header", "summary", "@message.txt"} << 0
+                                        << QByteArray("From: j@x\nDate: 04 Mar 97\nSubject: Caf\xc3\xa9 ok\n") << QByteArray();
+        QTest::newRow("header-summary-missing-file") << QStringList{"header", "summary", "@missing"} << 1 << QByteArray()
+                                                     << QByteArray("cannot read");
+    }
+    void run()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QByteArray, output);
+        QFETCH(QByteArray, complaint);
+        QFile::remove(path("out"));
+        QProcess p;
+        p.start(QStringLiteral(ONDREL_TOOL_PATH), expand(args));
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        const QByteArray out = p.readAllStandardOutput();
+        const QByteArray err = p.readAllStandardError();
+        QCOMPARE(p.exitCode(), status);
+        if (output.startsWith('-'))
+            QCOMPARE(readBytes(path("out")), output.mid(1));
+        else if (QTest::currentDataTag() == QByteArray("uudecode-into-folder"))
+            QVERIFY(out.trimmed().endsWith(output) && readBytes(path("folder/evil.txt")) == "abc");
+        else
+            QCOMPARE(out, output);
+        if (complaint.isEmpty())
+            QCOMPARE(err, QByteArray());
+        else
+            QVERIFY2(err.contains(complaint), err.constData());
+    }
+
+    void codersRoundTrip_data()
+    {
+        QTest::addColumn<QString>("encoder");
+        QTest::addColumn<QString>("decoder");
+        QTest::newRow("base64") << QStringLiteral("base64-encode") << QStringLiteral("base64-decode");
+        QTest::newRow("uucode") << QStringLiteral("uuencode") << QStringLiteral("uudecode");
+    }
+    void codersRoundTrip()
+    {
+        QFETCH(QString, encoder);
+        QFETCH(QString, decoder);
+        QByteArray bytes;
+        for (int i = 0; i < 5000; ++i)
+            bytes += char(i * 7 % 256);
+        QVERIFY(writeBytes(path("plain"), bytes));
+        QCOMPARE(QProcess::execute(QStringLiteral(ONDREL_TOOL_PATH), {QStringLiteral("code"), encoder, path("plain"), path("coded")}), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral(ONDREL_TOOL_PATH), {QStringLiteral("code"), decoder, path("coded"), path("decoded")}), 0);
+        QCOMPARE(readBytes(path("decoded")), bytes);
+    }
+
+private:
+    QString path(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
+    QStringList expand(QStringList args) const
+    {
+        for (QString &a : args) {
+            if (a.startsWith(QLatin1Char('@')))
+                a = m_dir.filePath(a.mid(1));
+        }
+        return args;
+    }
+
+    QTemporaryDir m_dir;
+};
+ONDREL_TEST_CLASS(TestTool)
+
+#include "tst_tool.moc"
