@@ -26,6 +26,11 @@ const char usage[] =
     "                                  under the last component of its \"begin\" line's name\n"
     "  code uuencode IN OUT            bytes to uuencoded text\n"
     "  header summary FILE             sender, index date and subject of a message file, decoded\n"
+    "  mime parts FILE                 the MIME part table, one tab-separated line per part: index, type/subtype,\n"
+    "                                  encoding, name, description, charset, content id, first and last line\n"
+    "  mime decode [--key KEY] FILE K OUTDIR\n"
+    "                                  decodes part K into OUTDIR and prints the decoded file's path\n"
+    "  des encrypt|decrypt KEY IN OUT  the attachment cipher (DES, enciphered lines) over a file\n"
     "  help                            this text\n"
     "\n"
     "Exit status: 0 success, 1 failure (reason on stderr), 2 bad usage.\n";
@@ -66,6 +71,10 @@ int main(int argc, char **argv)
         status = runCode(args);
     } else if (group == QLatin1String("header")) {
         status = runHeader(args);
+    } else if (group == QLatin1String("mime")) {
+        status = runMime(args);
+    } else if (group == QLatin1String("des")) {
+        status = runDes(args);
     } else {
         status = usageError(QStringLiteral("unknown group \"%1\"").arg(group));
     }

@@ -131,7 +131,9 @@ void ReadSettings(const QString &path)
         const QString sec = QStringLiteral("mime_type%1").arg(n);
         const QString type = ini.value(sec, QStringLiteral("type")).toUpper();
         QString ext = ini.value(sec, QStringLiteral("extensions")).toUpper();
-        QString launcher = ini.value(sec, QStringLiteral("launcher")).toUpper();
+        // Types and extensions compare in upper case; a launcher is a program path,
+        // and Linux paths are case-sensitive, so it keeps its case.
+        QString launcher = ini.value(sec, QStringLiteral("launcher"));
         s.MimeTypes << (type.isEmpty() ? QStringLiteral(" ") : type);
         s.MimeExtensions << (ext.isEmpty() ? QStringLiteral(" ") : ext);
         s.MimeLaunchers << (launcher.isEmpty() ? QStringLiteral(" ") : launcher);

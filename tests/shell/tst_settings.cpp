@@ -128,7 +128,7 @@ void TestSettings::mimeTable()
     const Settings &s = settings();
     QCOMPARE(s.MimeTypes, (QStringList{"IMAGE/GIF", "TEXT/HTML", " "}));
     QCOMPARE(s.MimeExtensions, (QStringList{"GIF", "HTM HTML", " "}));
-    QCOMPARE(s.MimeLaunchers, (QStringList{"/USR/BIN/VIEWER", " ", " "}));
+    QCOMPARE(s.MimeLaunchers, (QStringList{"/usr/bin/viewer", " ", " "}));
     QCOMPARE(s.BinaryCoders, (QStringList{"QUOTED-PRINTABLE", "BASE64", "MAC-BINHEX40"}));
 }
 

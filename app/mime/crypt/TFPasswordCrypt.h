@@ -1,0 +1,27 @@
+#pragma once
+// The password window of enciphered attachments: label "PASSWORD:", the masked
+// edit EPassword (8 characters at most) and the default button BitBtn1 "OK".
+// There is no Cancel: closing the window yields whatever was typed.
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ondrel {
+
+class TFPasswordCrypt : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFPasswordCrypt(QWidget *parent = nullptr);
+
+    // Shows the window modally under caption and returns the text typed (a CryptPasswordPrompter).
+    static QString ask(const QString &caption);
+
+    QLabel *Label1;
+    QLineEdit *EPassword;
+    QPushButton *BitBtn1;
+};
+
+} // namespace ondrel

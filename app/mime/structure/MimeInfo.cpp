@@ -1,0 +1,7 @@
+#include "mime/structure/MimeInfo.h"
+
+namespace ondrel {
+
+void ClearMimeInfo(tmime &info) { info = tmime(); }
+
+} // namespace ondrel

@@ -1,0 +1,25 @@
+#pragma once
+// The MIME structure of a message file. The header block is read (continuation
+// lines joined); without a MIME-Version field the message is plain text. A
+// top-level message/* type makes the enclosed message's header the one that
+// counts (one level). A multipart body is split at its delimiter lines
+// (RFC 2046 section 5.1.1: the boundary, optionally "--", then blanks); a part
+// that is itself multipart is descended into, up to kMaxMimeDepth levels, and
+// only its leaf parts enter the table, in file order. Every other part is one
+// entry, message/rfc822 included.
+
+#include "mime/structure/MimeInfo.h"
+
+#include <QString>
+
+namespace ondrel {
+
+// Multipart levels descended into; a deeper multipart part is listed as one part.
+inline constexpr int kMaxMimeDepth = 32;
+// Parts listed at most; later parts of a message are not listed.
+inline constexpr int kMaxMimeParts = 100000;
+
+// Fills info from the message file; true when the message is MIME (info is left alone otherwise).
+bool ParseMimeStructure(const QString &messageFile, tmime &info);
+
+} // namespace ondrel
