@@ -5,7 +5,13 @@
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 #include "platform/WindowRegistry.h"
+#include "mime/crypt/CryptPassword.h"
+#include "mime/crypt/TFPasswordCrypt.h"
 #include "shell/ConfigFiles.h"
+#include "shell/Profile.h"
+#include "shell/Settings.h"
+#include "store/addressbook/AddressBookWindows.h"
+#include "store/addressbook/AddressHelpers.h"
 #include "shell/TFOndrel.h"
 #include "shell/TFSplash.h"
 
@@ -29,6 +35,11 @@ int main(int argc, char **argv)
         splash = std::make_unique<ondrel::TFSplash>();
         splash->showNow();
     }
+
+    // The windows and services of the libraries above the shell.
+    ondrel::registerAddressBookWindows();
+    ondrel::setCryptPasswordPrompter(&ondrel::TFPasswordCrypt::ask);
+    ondrel::setProfileOpenedHook([] { ondrel::ReadAliases(ondrel::settings().DefaultAddressBookPath); });
 
     ondrel::initialiseStartUp(programDir, QCoreApplication::arguments().mid(1));
     ondrel::TFOndrel main;

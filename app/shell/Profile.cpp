@@ -18,6 +18,8 @@ namespace ondrel {
 
 namespace {
 
+std::function<void()> g_profileOpened;
+
 // A name that can stand as a folder name inside UsersDir as it is.
 bool isPlainFolderName(const QString &name)
 {
@@ -92,6 +94,8 @@ QString pathOf(const QStringList &names, int &index, const QString &ext, const Q
 }
 
 } // namespace
+
+void setProfileOpenedHook(std::function<void()> hook) { g_profileOpened = std::move(hook); }
 
 QString UserDirectoryName(const QString &userName)
 {
@@ -213,13 +217,14 @@ bool OpenUserProfile(const QString &userName)
     }
 
     ReadSettings(s.UserIniPath);
-    // The default address book is loaded by the address book code when it opens.
     ListFiles(s.UserDir, QStringLiteral(".mbx"), s.MailboxNames);
     ListFiles(s.UserDir, QStringLiteral(".adb"), s.AddressBookNames);
     ListFiles(s.UserDir, QStringLiteral(".sgn"), s.SignatureNames);
     s.DefaultMailboxPath = pathOf(s.MailboxNames, s.DefMailbox, QStringLiteral(".mbx"), s.DefaultMailboxPath);
     s.DefaultAddressBookPath = pathOf(s.AddressBookNames, s.DefAddressBook, QStringLiteral(".adb"), s.DefaultAddressBookPath);
     s.DefaultSignaturePath = pathOf(s.SignatureNames, s.DefSignature, QStringLiteral(".sgn"), s.DefaultSignaturePath);
+    if (g_profileOpened)
+        g_profileOpened();
     return true;
 }
 

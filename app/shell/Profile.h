@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace ondrel {
 
 // The profile folder name of a user: a short plain name is its own; a longer
@@ -14,6 +16,10 @@ QString UserDirectoryName(const QString &userName);
 // Selects or creates the user's profile and reads its settings; false when
 // the user declines to create it or it cannot be made.
 bool OpenUserProfile(const QString &userName);
+
+// Runs after every successful OpenUserProfile: the address book code, which
+// lives above this library, loads the default book there.
+void setProfileOpenedHook(std::function<void()> hook);
 
 // Clears list and appends the base names of dir's files with the extension
 // (".mbx", ".adb" or ".sgn"), in directory order.

@@ -1,0 +1,45 @@
+#include "store/addressbook/AddressBookWindows.h"
+#include "store/addressbook/TFAddressBook.h"
+#include "store/addressbook/TFAddresses.h"
+#include "store/addressbook/TFabentry.h"
+#include "store/signature/TFEditSgn.h"
+
+#include "platform/WindowRegistry.h"
+
+namespace ondrel {
+
+namespace {
+
+template <typename W>
+W *liveOrNew(const QString &className)
+{
+    if (auto *w = qobject_cast<W *>(WindowRegistry::instance().single(className)))
+        return w;
+    return new W;
+}
+
+} // namespace
+
+void registerAddressBookWindows()
+{
+    WindowRegistry &r = WindowRegistry::instance();
+    r.registerFactory(QStringLiteral("TFAddressBook"), [](const WindowArgs &) -> QWidget * {
+        return liveOrNew<TFAddressBook>(QStringLiteral("TFAddressBook"));
+    });
+    r.registerFactory(QStringLiteral("TFEditSgn"), [](const WindowArgs &) -> QWidget * {
+        return liveOrNew<TFEditSgn>(QStringLiteral("TFEditSgn"));
+    });
+    r.registerFactory(QStringLiteral("TFAddresses"), [](const WindowArgs &args) -> QWidget * {
+        TFAddresses *w = liveOrNew<TFAddresses>(QStringLiteral("TFAddresses"));
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setPage(args.value(QStringLiteral("page"), 0).toInt());
+        return w;
+    });
+    r.registerFactory(QStringLiteral("TFabentry"), [](const WindowArgs &args) -> QWidget * {
+        TFabentry *w = liveOrNew<TFabentry>(QStringLiteral("TFabentry"));
+        w->prepare(args.value(QStringLiteral("address")).toString());
+        return w;
+    });
+}
+
+} // namespace ondrel
