@@ -12,6 +12,7 @@
 #include "shell/Settings.h"
 #include "store/addressbook/AddressBookWindows.h"
 #include "store/addressbook/AddressHelpers.h"
+#include "store/indexfolder/IndexFolderWindows.h"
 #include "shell/TFOndrel.h"
 #include "shell/TFSplash.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
 
     // The windows and services of the libraries above the shell.
     ondrel::registerAddressBookWindows();
+    ondrel::registerIndexFolderWindows();
     ondrel::setCryptPasswordPrompter(&ondrel::TFPasswordCrypt::ask);
     ondrel::setProfileOpenedHook([] { ondrel::ReadAliases(ondrel::settings().DefaultAddressBookPath); });
 
