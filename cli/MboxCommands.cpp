@@ -2,8 +2,8 @@
 
 #include "Commands.h"
 
-#include "store/Mailbox.h"
-#include "store/MailboxIndex.h"
+#include "store/mailbox/Mailbox.h"
+#include "store/mailbox/MailboxIndex.h"
 
 namespace ondrel::cli {
 

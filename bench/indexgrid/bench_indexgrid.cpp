@@ -4,8 +4,8 @@
 //
 // usage: bench_indexgrid [messages (100000)] [size-MiB (1024)] [rounds (3)] [work-dir]
 
-#include "store/Mailbox.h"
-#include "store/MailboxIndex.h"
+#include "store/mailbox/Mailbox.h"
+#include "store/mailbox/MailboxIndex.h"
 #include "store/grid/SortGrid.h"
 #include "store/grid/TColorStringGrid.h"
 #include "store/indexfolder/TFIndexFolder.h"

@@ -3,10 +3,10 @@
 
 #include "FuzzInput.h"
 
-#include "store/FileHandle.h"
-#include "store/Mailbox.h"
-#include "store/MboxLineReader.h"
-#include "store/SeparatorScanner.h"
+#include "store/mailbox/FileHandle.h"
+#include "store/mailbox/Mailbox.h"
+#include "store/mailbox/MboxLineReader.h"
+#include "store/mailbox/SeparatorScanner.h"
 
 using namespace ondrel;
 

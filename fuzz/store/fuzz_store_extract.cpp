@@ -4,7 +4,7 @@
 
 #include "FuzzInput.h"
 
-#include "store/Mailbox.h"
+#include "store/mailbox/Mailbox.h"
 
 using namespace ondrel;
 

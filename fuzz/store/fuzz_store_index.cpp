@@ -2,8 +2,8 @@
 
 #include "FuzzInput.h"
 
-#include "store/Mailbox.h"
-#include "store/MailboxIndex.h"
+#include "store/mailbox/Mailbox.h"
+#include "store/mailbox/MailboxIndex.h"
 
 using namespace ondrel;
 

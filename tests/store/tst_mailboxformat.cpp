@@ -2,10 +2,10 @@
 #include "ReferenceLines.h"
 #include "StoreTestFiles.h"
 
-#include "store/FileHandle.h"
-#include "store/Mailbox.h"
-#include "store/MboxLineReader.h"
-#include "store/SeparatorScanner.h"
+#include "store/mailbox/FileHandle.h"
+#include "store/mailbox/Mailbox.h"
+#include "store/mailbox/MboxLineReader.h"
+#include "store/mailbox/SeparatorScanner.h"
 
 #include <QLocale>
 #include <QRandomGenerator>

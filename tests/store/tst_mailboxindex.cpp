@@ -1,7 +1,7 @@
 #include "TestMain.h"
 #include "StoreTestFiles.h"
 
-#include "store/MailboxIndex.h"
+#include "store/mailbox/MailboxIndex.h"
 
 #include <QTemporaryDir>
 #include <QTest>

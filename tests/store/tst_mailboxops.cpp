@@ -3,7 +3,7 @@
 #include "StoreTestFiles.h"
 
 #include "shell/Settings.h"
-#include "store/Mailbox.h"
+#include "store/mailbox/Mailbox.h"
 
 #include <QDir>
 #include <QFileInfo>

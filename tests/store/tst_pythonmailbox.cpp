@@ -1,7 +1,7 @@
 #include "TestMain.h"
 #include "StoreTestFiles.h"
 
-#include "store/Mailbox.h"
+#include "store/mailbox/Mailbox.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

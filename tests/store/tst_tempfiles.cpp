@@ -1,7 +1,7 @@
 #include "TestMain.h"
 #include "StoreTestFiles.h"
 
-#include "store/TempFiles.h"
+#include "store/mailbox/TempFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

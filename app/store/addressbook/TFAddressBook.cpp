@@ -2,7 +2,7 @@
 #include "store/addressbook/TextLines.h"
 #include "store/addressbook/VCard.h"
 
-#include "store/Mailbox.h"
+#include "store/mailbox/Mailbox.h"
 
 #include "platform/Dialogs.h"
 #include "platform/Hourglass.h"

@@ -2,7 +2,7 @@
 #include "store/folders/FolderFiles.h"
 #include "store/folders/FolderMenus.h"
 
-#include "store/Mailbox.h"
+#include "store/mailbox/Mailbox.h"
 #include "store/grid/StringGridModel.h"
 #include "store/indexfolder/IndexFolder.h"
 

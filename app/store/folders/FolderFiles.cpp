@@ -1,10 +1,10 @@
 #include "store/folders/FolderFiles.h"
 
-#include "store/FileHandle.h"
-#include "store/Mailbox.h"
-#include "store/MboxLineReader.h"
-#include "store/MboxLineWriter.h"
-#include "store/TempFiles.h"
+#include "store/mailbox/FileHandle.h"
+#include "store/mailbox/Mailbox.h"
+#include "store/mailbox/MboxLineReader.h"
+#include "store/mailbox/MboxLineWriter.h"
+#include "store/mailbox/TempFiles.h"
 
 #include <QFile>
 #include <QFileInfo>

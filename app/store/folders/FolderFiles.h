@@ -2,7 +2,7 @@
 // The file side of local folders: a folder is the mailbox file
 // UserDir/<name>.mbx. None of these shows anything.
 
-#include "store/MailboxResult.h"
+#include "store/mailbox/MailboxResult.h"
 
 #include <QList>
 #include <QString>

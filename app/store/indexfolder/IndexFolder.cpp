@@ -1,9 +1,9 @@
 #include "store/indexfolder/IndexFolder.h"
 #include "store/indexfolder/TFPlainViewer.h"
 
-#include "store/Mailbox.h"
-#include "store/MailboxIndex.h"
-#include "store/TempFiles.h"
+#include "store/mailbox/Mailbox.h"
+#include "store/mailbox/MailboxIndex.h"
+#include "store/mailbox/TempFiles.h"
 #include "store/grid/StringGridModel.h"
 
 #include "platform/Dialogs.h"

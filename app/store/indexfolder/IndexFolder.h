@@ -9,7 +9,7 @@
 #include "store/indexfolder/FlagString.h"
 #include "store/indexfolder/ReaderList.h"
 
-#include "store/MailboxResult.h"
+#include "store/mailbox/MailboxResult.h"
 
 #include "platform/WindowRegistry.h"
 

@@ -1,5 +1,5 @@
-#include "store/TempFiles.h"
-#include "store/FileHandle.h"
+#include "store/mailbox/TempFiles.h"
+#include "store/mailbox/FileHandle.h"
 
 #include "shell/Settings.h"
 

@@ -1,5 +1,5 @@
-#include "store/MboxLineReader.h"
-#include "store/FileHandle.h"
+#include "store/mailbox/MboxLineReader.h"
+#include "store/mailbox/FileHandle.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "store/MailboxIndex.h"
-#include "store/FileHandle.h"
-#include "store/MboxLineReader.h"
+#include "store/mailbox/MailboxIndex.h"
+#include "store/mailbox/FileHandle.h"
+#include "store/mailbox/MboxLineReader.h"
 
 #include "mime/EncodedWords.h"
 #include "mime/HeaderSummary.h"

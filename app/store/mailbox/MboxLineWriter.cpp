@@ -1,5 +1,5 @@
-#include "store/MboxLineWriter.h"
-#include "store/FileHandle.h"
+#include "store/mailbox/MboxLineWriter.h"
+#include "store/mailbox/FileHandle.h"
 
 namespace ondrel {
 

@@ -6,7 +6,7 @@
 // step. Until then, and on any failure, the target is untouched; a file that
 // is not committed is removed.
 
-#include "store/FileHandle.h"
+#include "store/mailbox/FileHandle.h"
 
 #include <QString>
 

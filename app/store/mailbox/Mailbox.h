@@ -10,7 +10,7 @@
 // through a complete new file renamed over the old one, so a failure leaves
 // the old file as it was.
 
-#include "store/MailboxResult.h"
+#include "store/mailbox/MailboxResult.h"
 
 #include <QByteArray>
 #include <QDateTime>

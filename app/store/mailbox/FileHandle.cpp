@@ -1,4 +1,4 @@
-#include "store/FileHandle.h"
+#include "store/mailbox/FileHandle.h"
 
 #include <QFile>
 

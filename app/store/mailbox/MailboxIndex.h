@@ -7,7 +7,7 @@
 // address equals the user's sending address (any letter case) is sent mail:
 // its sender cell is "To: " and the first To value.
 
-#include "store/MailboxResult.h"
+#include "store/mailbox/MailboxResult.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,5 +1,5 @@
-#include "store/SeparatorScanner.h"
-#include "store/FileHandle.h"
+#include "store/mailbox/SeparatorScanner.h"
+#include "store/mailbox/FileHandle.h"
 
 #include <cstring>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 // of up to seven digits gives the 12-character name "1234_abc.def"; a longer
 // one keeps every digit: digits + "_" + 3 letters + "." + 3 letters.
 
-#include "store/MailboxResult.h"
+#include "store/mailbox/MailboxResult.h"
 
 #include <QString>
 

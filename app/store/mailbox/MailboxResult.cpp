@@ -1,4 +1,4 @@
-#include "store/MailboxResult.h"
+#include "store/mailbox/MailboxResult.h"
 
 #include "platform/Dialogs.h"
 #include "platform/StringIds.h"

@@ -1,4 +1,4 @@
-#include "store/ReplacementFile.h"
+#include "store/mailbox/ReplacementFile.h"
 
 #include <QFile>
 #include <QFileInfo>
