@@ -2,9 +2,9 @@
 
 #include "Commands.h"
 
-#include "mime/Base64.h"
-#include "mime/QuotedPrintable.h"
-#include "mime/UuCode.h"
+#include "mime/coders/Base64.h"
+#include "mime/coders/QuotedPrintable.h"
+#include "mime/coders/UuCode.h"
 
 #include <QFileInfo>
 

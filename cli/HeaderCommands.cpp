@@ -2,9 +2,9 @@
 
 #include "Commands.h"
 
-#include "mime/EncodedWords.h"
-#include "mime/HeaderFile.h"
-#include "mime/HeaderSummary.h"
+#include "mime/headers/EncodedWords.h"
+#include "mime/headers/HeaderFile.h"
+#include "mime/headers/HeaderSummary.h"
 
 namespace ondrel::cli {
 

@@ -1,7 +1,7 @@
 // bench_coders CODER IN OUT: runs one file coder, for timing whole processes.
-#include "mime/Base64.h"
-#include "mime/QuotedPrintable.h"
-#include "mime/UuCode.h"
+#include "mime/coders/Base64.h"
+#include "mime/coders/QuotedPrintable.h"
+#include "mime/coders/UuCode.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // Base64: the string and file decoders agree on any input; encoding round-trips.
 #include "FuzzFiles.h"
-#include "mime/Base64.h"
+#include "mime/coders/Base64.h"
 
 #include <cstdlib>
 

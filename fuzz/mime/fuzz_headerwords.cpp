@@ -1,6 +1,6 @@
 // Header parsing: encoded words in both forms, and every line-list function over
 // the input read as a header block.
-#include "mime/Headers.h"
+#include "mime/headers/Headers.h"
 
 #include <QBuffer>
 

@@ -1,5 +1,5 @@
 // The index date: any text gives a short, defined result; months stay in 1-12.
-#include "mime/IndexDate.h"
+#include "mime/headers/IndexDate.h"
 
 #include <cstdlib>
 

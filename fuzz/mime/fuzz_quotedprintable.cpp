@@ -1,6 +1,6 @@
 // Quoted-printable: decoding never fails; encoding then decoding gives the lines back.
 #include "FuzzFiles.h"
-#include "mime/QuotedPrintable.h"
+#include "mime/coders/QuotedPrintable.h"
 
 #include <cstdlib>
 

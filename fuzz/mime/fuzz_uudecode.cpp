@@ -1,7 +1,7 @@
 // uudecode: defined result on any input, and a file named by the "begin" line
 // never lands outside the target folder.
 #include "FuzzFiles.h"
-#include "mime/UuCode.h"
+#include "mime/coders/UuCode.h"
 
 #include <QDir>
 #include <QFileInfo>

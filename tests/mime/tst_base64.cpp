@@ -2,7 +2,7 @@
 #include "TestFiles.h"
 #include "PeerTool.h"
 #include "RecordingProgress.h"
-#include "mime/Base64.h"
+#include "mime/coders/Base64.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,5 +1,5 @@
 #include "TestMain.h"
-#include "mime/BinHexBinding.h"
+#include "mime/coders/BinHexBinding.h"
 
 #include <QFile>
 #include <QTemporaryDir>

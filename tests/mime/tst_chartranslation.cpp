@@ -1,6 +1,6 @@
 #include "TestMain.h"
-#include "mime/CharTranslation.h"
-#include "mime/HtmlCharRef.h"
+#include "mime/coders/CharTranslation.h"
+#include "mime/coders/HtmlCharRef.h"
 #include "platform/IniFile.h"
 #include "shell/Settings.h"
 

@@ -1,6 +1,6 @@
 #include "TestMain.h"
 #include "PeerTool.h"
-#include "mime/EncodedWords.h"
+#include "mime/headers/EncodedWords.h"
 
 #include <QTest>
 

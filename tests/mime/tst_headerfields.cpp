@@ -1,7 +1,7 @@
 #include "TestMain.h"
-#include "mime/HeaderFields.h"
-#include "mime/HeaderSummary.h"
-#include "mime/MessageId.h"
+#include "mime/headers/HeaderFields.h"
+#include "mime/headers/HeaderSummary.h"
+#include "mime/headers/MessageId.h"
 #include "shell/Settings.h"
 
 #include <QRegularExpression>

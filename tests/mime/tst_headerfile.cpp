@@ -1,8 +1,8 @@
 #include "TestMain.h"
 #include "TestFiles.h"
-#include "mime/HeaderFile.h"
-#include "mime/HeaderSummary.h"
-#include "mime/HeaderView.h"
+#include "mime/headers/HeaderFile.h"
+#include "mime/headers/HeaderSummary.h"
+#include "mime/headers/HeaderView.h"
 
 #include <QBuffer>
 #include <QFile>

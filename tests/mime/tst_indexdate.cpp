@@ -1,5 +1,5 @@
 #include "TestMain.h"
-#include "mime/IndexDate.h"
+#include "mime/headers/IndexDate.h"
 
 #include <QTest>
 

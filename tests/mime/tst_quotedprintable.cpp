@@ -2,7 +2,7 @@
 #include "TestFiles.h"
 #include "PeerTool.h"
 #include "RecordingProgress.h"
-#include "mime/QuotedPrintable.h"
+#include "mime/coders/QuotedPrintable.h"
 
 #include <QFile>
 #include <QRandomGenerator>

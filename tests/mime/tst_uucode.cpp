@@ -2,7 +2,7 @@
 #include "TestFiles.h"
 #include "PeerTool.h"
 #include "RecordingProgress.h"
-#include "mime/UuCode.h"
+#include "mime/coders/UuCode.h"
 
 #include <QDir>
 #include <QFile>

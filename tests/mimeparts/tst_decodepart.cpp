@@ -2,8 +2,8 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 
-#include "mime/Base64.h"
-#include "mime/BinHexBinding.h"
+#include "mime/coders/Base64.h"
+#include "mime/coders/BinHexBinding.h"
 #include "mime/crypt/CryptPassword.h"
 #include "mime/crypt/TEncryption.h"
 #include "mime/structure/DecodePart.h"

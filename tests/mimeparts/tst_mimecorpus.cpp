@@ -2,7 +2,7 @@
 #include "PeerTool.h"
 #include "TestMain.h"
 
-#include "mime/BinHexBinding.h"
+#include "mime/coders/BinHexBinding.h"
 #include "mime/structure/DecodePart.h"
 #include "mime/structure/ParseMimeStructure.h"
 #include "shell/Settings.h"

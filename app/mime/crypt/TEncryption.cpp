@@ -1,8 +1,8 @@
 #include "mime/crypt/TEncryption.h"
 
-#include "mime/Base64.h"
-#include "mime/CoderProgress.h"
-#include "mime/LineReader.h"
+#include "mime/coders/Base64.h"
+#include "mime/coders/CoderProgress.h"
+#include "mime/coders/LineReader.h"
 #include "mime/crypt/Des.h"
 #include "shell/Settings.h"
 

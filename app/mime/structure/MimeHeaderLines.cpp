@@ -1,6 +1,6 @@
 #include "mime/structure/MimeHeaderLines.h"
 
-#include "mime/EncodedWords.h"
+#include "mime/headers/EncodedWords.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 #include "mime/structure/ParseMimeStructure.h"
 
-#include "mime/HeaderFields.h"
-#include "mime/LineReader.h"
+#include "mime/headers/HeaderFields.h"
+#include "mime/coders/LineReader.h"
 #include "mime/structure/MimeHeaderLines.h"
 #include "mime/structure/MimeNames.h"
 #include "platform/Strings.h"

@@ -1,7 +1,7 @@
 #include "store/grid/SortGrid.h"
 #include "store/grid/StringGridModel.h"
 
-#include "mime/IndexDate.h"
+#include "mime/headers/IndexDate.h"
 
 #include <QDate>
 

@@ -2,9 +2,9 @@
 #include "store/mailbox/FileHandle.h"
 #include "store/mailbox/MboxLineReader.h"
 
-#include "mime/EncodedWords.h"
-#include "mime/HeaderSummary.h"
-#include "mime/IndexDate.h"
+#include "mime/headers/EncodedWords.h"
+#include "mime/headers/HeaderSummary.h"
+#include "mime/headers/IndexDate.h"
 
 #include <cstring>
 

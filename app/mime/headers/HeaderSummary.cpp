@@ -1,6 +1,6 @@
-#include "mime/HeaderSummary.h"
+#include "mime/headers/HeaderSummary.h"
 
-#include "mime/IndexDate.h"
+#include "mime/headers/IndexDate.h"
 #include "platform/Strings.h"
 
 namespace ondrel {

@@ -1,4 +1,4 @@
-#include "mime/LineReader.h"
+#include "mime/coders/LineReader.h"
 
 #include <QIODevice>
 

@@ -1,7 +1,7 @@
-#include "mime/EncodedWords.h"
+#include "mime/headers/EncodedWords.h"
 
-#include "mime/Base64.h"
-#include "mime/QPLine.h"
+#include "mime/coders/Base64.h"
+#include "mime/coders/QPLine.h"
 
 #include <QList>
 #include <QStringDecoder>

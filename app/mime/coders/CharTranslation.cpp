@@ -1,4 +1,4 @@
-#include "mime/CharTranslation.h"
+#include "mime/coders/CharTranslation.h"
 
 #include "platform/IniFile.h"
 #include "shell/Settings.h"

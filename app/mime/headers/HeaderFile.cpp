@@ -1,6 +1,6 @@
-#include "mime/HeaderFile.h"
+#include "mime/headers/HeaderFile.h"
 
-#include "mime/LineReader.h"
+#include "mime/coders/LineReader.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "mime/HtmlCharRef.h"
+#include "mime/coders/HtmlCharRef.h"
 
 namespace ondrel {
 

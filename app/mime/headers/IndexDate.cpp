@@ -1,4 +1,4 @@
-#include "mime/IndexDate.h"
+#include "mime/headers/IndexDate.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "mime/CoderProgress.h"
+#include "mime/coders/CoderProgress.h"
 
 #include "platform/Progress.h"
 

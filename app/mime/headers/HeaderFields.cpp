@@ -1,4 +1,4 @@
-#include "mime/HeaderFields.h"
+#include "mime/headers/HeaderFields.h"
 
 namespace ondrel {
 

@@ -1,8 +1,8 @@
-#include "mime/Base64.h"
+#include "mime/coders/Base64.h"
 
-#include "mime/CoderProgress.h"
+#include "mime/coders/CoderProgress.h"
 
-#include "mime/CoderFiles.h"
+#include "mime/coders/CoderFiles.h"
 
 #include <array>
 

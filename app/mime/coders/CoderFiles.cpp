@@ -1,4 +1,4 @@
-#include "mime/CoderFiles.h"
+#include "mime/coders/CoderFiles.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "mime/MessageId.h"
+#include "mime/headers/MessageId.h"
 
 #include "shell/Settings.h"
 

@@ -1,7 +1,7 @@
-#include "mime/UuCode.h"
+#include "mime/coders/UuCode.h"
 
-#include "mime/CoderProgress.h"
-#include "mime/LineReader.h"
+#include "mime/coders/CoderProgress.h"
+#include "mime/coders/LineReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,7 @@
 
 #include <array>
 #include <cstring>
-#include "mime/CoderFiles.h"
+#include "mime/coders/CoderFiles.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "mime/QPLine.h"
+#include "mime/coders/QPLine.h"
 
 #include <cstring>
 

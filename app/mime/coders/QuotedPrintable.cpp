@@ -1,10 +1,10 @@
-#include "mime/QuotedPrintable.h"
+#include "mime/coders/QuotedPrintable.h"
 
-#include "mime/CoderProgress.h"
-#include "mime/LineReader.h"
-#include "mime/QPLine.h"
+#include "mime/coders/CoderProgress.h"
+#include "mime/coders/LineReader.h"
+#include "mime/coders/QPLine.h"
 
-#include "mime/CoderFiles.h"
+#include "mime/coders/CoderFiles.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "mime/BinHexBinding.h"
+#include "mime/coders/BinHexBinding.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "mime/HeaderView.h"
+#include "mime/headers/HeaderView.h"
 
 namespace ondrel {
 
