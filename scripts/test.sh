@@ -17,25 +17,44 @@ if [ -f tests/servers/install.sh ]; then
 fi
 
 status=0
+passed=0
+failed=0
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 step() { echo; echo "=== $*"; }
+# Runs a ctest command, adds its counts to the totals.
+count_ctest() {
+  local log="$logs/ctest.$RANDOM.log" rc=0
+  "$@" 2>&1 | tee "$log" || rc=1
+  local line total bad
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+  if [ -n "$line" ]; then
+    bad=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+    total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
+    passed=$((passed + total - bad)); failed=$((failed + bad))
+  elif [ $rc -ne 0 ]; then
+    failed=$((failed + 1))
+  fi
+  return $rc
+}
 
 step "build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 
 step "unit tests"
-(cd build && ctest -L unit -j"$jobs" --output-on-failure --timeout 600) || status=1
+count_ctest ctest --test-dir build -L unit -j"$jobs" --output-on-failure --timeout 600 || status=1
 
 if [ -f tests/servers/with-servers.sh ] && grep -rqs 'LABELS integration' tests; then
   step "integration tests against the real servers"
-  bash tests/servers/with-servers.sh bash -c "cd '$root/build' && ctest -L integration --output-on-failure --timeout 900" || status=1
+  count_ctest bash tests/servers/with-servers.sh ctest --test-dir "$root/build" -L integration --output-on-failure --timeout 900 || status=1
 fi
 
 step "sanitizer build (ASan + UBSan) and unit tests"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DONDREL_SANITIZE=ON -DONDREL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-   ctest -L unit -j"$jobs" --output-on-failure --timeout 900) || status=1
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  count_ctest ctest --test-dir build-asan -L unit -j"$jobs" --output-on-failure --timeout 900 || status=1
 
 if ls fuzz/*/run.sh >/dev/null 2>&1; then
   step "fuzz targets (bounded time each)"
@@ -43,13 +62,25 @@ if ls fuzz/*/run.sh >/dev/null 2>&1; then
     -DONDREL_BUILD_TESTS=OFF -DONDREL_BUILD_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j"$jobs" --target fuzzers
   for r in fuzz/*/run.sh; do
-    bash "$r" "$root/build-fuzz" "${ONDREL_FUZZ_SECONDS:-15}" || { echo "fuzz run failed: $r"; status=1; }
+    name=$(basename "$(dirname "$r")")
+    # libFuzzer reports every new input; its output goes to a log, shown only on failure.
+    if bash "$r" "$root/build-fuzz" "${ONDREL_FUZZ_SECONDS:-15}" > "$logs/fuzz-$name.log" 2>&1; then
+      echo "fuzz $name: no crash, leak or time-out"
+      passed=$((passed + 1))
+    else
+      echo "fuzz $name: FAILED"; tail -n 60 "$logs/fuzz-$name.log"
+      failed=$((failed + 1)); status=1
+    fi
   done
 fi
 
 step "start-up smoke run"
-ONDREL_EXIT_AFTER_START=1 timeout 60 build/bin/ondrel || { echo "the program did not start and stop cleanly"; status=1; }
+if ONDREL_EXIT_AFTER_START=1 timeout 60 build/bin/ondrel; then
+  passed=$((passed + 1))
+else
+  echo "the program did not start and stop cleanly"; failed=$((failed + 1)); status=1
+fi
 
 echo
-if [ $status -eq 0 ]; then echo "ALL TESTS PASSED"; else echo "SOME TESTS FAILED"; fi
+echo "$passed passed, $failed failed"
 exit $status
