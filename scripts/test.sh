@@ -4,7 +4,8 @@
 #  2. integration tests (label "integration") against the real servers that
 #     tests/servers/ starts on loopback;
 #  3. unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer in build-asan/;
-#  4. each fuzz target for a bounded time under AddressSanitizer (build-fuzz/).
+#  4. each fuzz target for a bounded time under AddressSanitizer (build-fuzz/);
+#  5. every benchmark at a small size (ONDREL_BENCH=0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -72,6 +73,23 @@ if ls fuzz/*/run.sh >/dev/null 2>&1; then
       failed=$((failed + 1)); status=1
     fi
   done
+fi
+
+if [ "${ONDREL_BENCH:-1}" != 0 ]; then
+  step "benchmarks at small sizes (figures and ratios only; the full sizes: bench/*/run.sh)"
+  run_bench() {
+    local name=$1; shift
+    if "$@" > "$logs/bench-$name.log" 2>&1; then
+      tail -n 12 "$logs/bench-$name.log"; passed=$((passed + 1))
+    else
+      echo "benchmark $name: FAILED"; tail -n 40 "$logs/bench-$name.log"; failed=$((failed + 1)); status=1
+    fi
+  }
+  run_bench coders bash bench/coders/run.sh "$root/build" 16 1
+  run_bench hqx bash bench/hqx/run.sh "$root/build"
+  run_bench mbox bash bench/mbox/run.sh "$root/build" 64 8000 1
+  run_bench indexgrid bash bench/indexgrid/run.sh "$root/build" 8000 64 1
+  run_bench mimeparts bash bench/mimeparts/run.sh "$root/build"
 fi
 
 step "start-up smoke run"
