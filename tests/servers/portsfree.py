@@ -48,8 +48,8 @@ def holders(inodes):
 
 def main(argv):
     busy = 0
-    for spec in argv:
-        name, port = spec.split(":", 1)
+    for item in argv:
+        name, port = item.split(":", 1)
         proto = "tcp"
         if port.endswith("/udp"):
             proto, port = "udp", port[:-4]
