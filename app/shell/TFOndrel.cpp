@@ -356,7 +356,8 @@ QWidget *TFOndrel::openOrFront(const QString &className, bool hourglass, const W
     if (!w)
         return nullptr;
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->adjustSize();
+    if (!w->testAttribute(Qt::WA_Resized)) // a window that chose its own size keeps it
+        w->adjustSize();
     centre(w);
     w->show();
     return w;

@@ -112,7 +112,7 @@ TFIndexFolder::TFIndexFolder(QWidget *parent) : QMainWindow(parent)
         m_folderCommands->Run(command, folder, SGMail->SelectionTop(), SGMail->SelectionBottom(), SGMail->Row());
     });
 
-    resize(640, 400);
+    resize(820, 480);
     SetColumnWidths();
 }
 
