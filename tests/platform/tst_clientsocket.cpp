@@ -72,7 +72,8 @@ void TestTcpClientSocket::openFailures_data()
     QTest::newRow("refused") << "127.0.0.1" << closed << "Connection refused";
     QTest::newRow("port not a number") << "127.0.0.1" << "pop3" << "Invalid port";
     QTest::newRow("port out of range") << "127.0.0.1" << "70000" << "Invalid port";
-    QTest::newRow("unresolvable name") << "no-such-host.invalid" << "110" << "no-such-host.invalid";
+    // A name the resolver refuses before asking any name server (no traffic leaves the machine).
+    QTest::newRow("unresolvable name") << "no such host" << "110" << "no such host";
 }
 
 void TestTcpClientSocket::openFailures()

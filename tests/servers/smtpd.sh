@@ -52,7 +52,13 @@ CONF
 smtp_start() {
     local s=$1/smtp
     if [ "$SMTP_SERVER" = opensmtpd ]; then
-        /usr/sbin/smtpd -d -f "$s/smtpd.conf" < /dev/null > "$s/smtpd.log" 2>&1 &
+        # The resolver inside smtpd asks the name servers of /etc/resolv.conf
+        # directly, even for localhost. It runs in a mount namespace of its own
+        # that sees a resolv.conf naming only loopback and "lookup file"
+        # (/etc/hosts), so no query leaves the machine.
+        printf 'nameserver 127.0.0.1\nlookup file\n' > "$s/resolv.conf"
+        unshare -m sh -c 'mount --bind "$1" /etc/resolv.conf && exec /usr/sbin/smtpd -d -f "$2"' \
+            smtpd "$s/resolv.conf" "$s/smtpd.conf" < /dev/null > "$s/smtpd.log" 2>&1 &
     else
         # The Maildir argument names this instance, so stop.sh can find it.
         PYTHONPATH=$HERE "$PY" -m aiosmtpd -n -l "127.0.0.1:$SMTP_PORT" \
