@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 namespace ondrel {
@@ -102,6 +103,12 @@ struct Settings {
 
     // GetMailWay as the commands use it: values above 2 act as 0.
     int effectiveGetMailWay() const { return GetMailWay > 2 ? 0 : GetMailWay; }
+
+    // --- the header view of the reading window (memory only, set by the setup dialog)
+    int HeaderViewMode = 0;      // 0 all header fields, 1 the selected ones
+    // From, Date, Subject, Reply-To, X-Face, X-Mailer, Message-ID, MIME-Version,
+    // To, References, Content-Type, Cc, X-URL, Return-Path.
+    std::array<bool, 14> HeaderFields{};
 };
 
 // The process-wide record.
