@@ -1,0 +1,28 @@
+#pragma once
+// The common ground of the finger, echo and time conversations: the watchdog
+// of the timeout setting, a silence reported as "Time Out!" in an information
+// box, and raw framing (every received byte goes to the subclass).
+
+#include "shell/Conversation.h"
+
+#include <QString>
+
+namespace ondrel {
+
+class ToolConversation : public Conversation {
+    Q_OBJECT
+public:
+    // Takes ownership of socket; caption titles the time-out box.
+    ToolConversation(ClientSocket *socket, const QString &caption, QObject *parent = nullptr);
+
+protected:
+    // Opens host:port with the watchdog at the timeout setting and raw framing.
+    void openTool(const QString &host, int port);
+    void replyLine(const QByteArray &) override {}
+    void timeOut() override;
+
+private:
+    QString m_caption;
+};
+
+} // namespace ondrel
