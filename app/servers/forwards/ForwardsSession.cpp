@@ -1,0 +1,237 @@
+#include "servers/forwards/ForwardsSession.h"
+#include "servers/forwards/ForwardList.h"
+#include "servers/forwards/ForwardsPassword.h"
+
+#include "mime/types/NotifySound.h"
+#include "platform/Dialogs.h"
+#include "platform/Hourglass.h"
+#include "platform/StringIds.h"
+#include "platform/Strings.h"
+#include "shell/Settings.h"
+
+namespace ondrel {
+
+namespace {
+constexpr int Refusal = 500;
+}
+
+ForwardsSession::ForwardsSession(ClientSocket *socket, QObject *parent) : Conversation(socket, parent)
+{
+    // Runs after the base class has failed the conversation with the socket's text.
+    connect(socket, &ClientSocket::openFailed, this, [this] {
+        if (m_running) {
+            m_running = false;
+            m_cursor.reset();
+            emit done(After::CancelOnly);
+        }
+    });
+}
+
+ForwardsSession::~ForwardsSession() = default;
+
+void ForwardsSession::setTimeOutMs(int ms)
+{
+    m_timeOutMs = ms;
+    setWatchdogInterval(ms);
+    setComponentTimeOut(ms / 1000);
+}
+
+bool ForwardsSession::startList(const QString &host, int port, const QString &user)
+{
+    m_mode = Mode::List;
+    m_addresses.clear();
+    return start(host, port, user);
+}
+
+bool ForwardsSession::startSave(const QString &host, int port, const QString &user, const QStringList &addresses)
+{
+    m_mode = Mode::Save;
+    m_addresses = addresses;
+    return start(host, port, user);
+}
+
+bool ForwardsSession::start(const QString &host, int port, const QString &user)
+{
+    if (user.contains(u'\r') || user.contains(u'\n')) {
+        showMessage(Strings::text(Str::LineBreakInCommand));
+        emit done(After::KeepOpen);
+        return false;
+    }
+    m_user = user.toUtf8();
+    m_nextLine = 0;
+    m_eraseOnly = false;
+    m_listLines.clear();
+    m_running = true;
+    m_cursor = std::make_unique<Hourglass>();
+    open(host, port, Greeting);
+    return true;
+}
+
+void ForwardsSession::send(const QByteArray &command, int nextState, bool secret)
+{
+    setState(nextState);
+    if (!sendCommand(command, secret))
+        endWith({}, After::KeepOpen); // the refusal was shown by sendCommand
+}
+
+void ForwardsSession::endWith(const QString &text, After after)
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_cursor.reset();
+    fail(text);
+    emit done(after);
+}
+
+void ForwardsSession::succeed(After after)
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_cursor.reset();
+    finish();
+    emit done(after);
+}
+
+void ForwardsSession::askPassword()
+{
+    // The server waits while the user types: no time-out meanwhile.
+    setWatchdogInterval(0);
+    setComponentTimeOut(0);
+    m_cursor.reset();
+    PlayNotifySound();
+    AskForwardsPassword();
+    m_cursor = std::make_unique<Hourglass>();
+    setWatchdogInterval(m_timeOutMs);
+    setComponentTimeOut(m_timeOutMs / 1000);
+}
+
+void ForwardsSession::sendNextAdd()
+{
+    const QString address = m_addresses.value(m_nextLine);
+    ++m_nextLine;
+    send("add " + address.toUtf8(), AfterAdd);
+}
+
+void ForwardsSession::replyLine(const QByteArray &line)
+{
+    const int s = state();
+    if (s == AfterShow) {
+        showReply(line);
+        return;
+    }
+    if (s == Greeting) {
+        if (!line.startsWith("200 Tarvolen")) {
+            endWith(QStringLiteral("You have not a Forwards server!"), After::CloseWindow);
+            return;
+        }
+        send("forward " + m_user, AfterForward);
+        return;
+    }
+    if (s == AfterQuitList || s == AfterQuitSave) {
+        succeed(s == AfterQuitList ? After::KeepOpen : After::CloseWindow);
+        return;
+    }
+    const int code = forwardReplyCode(line);
+    if (code < 0) {
+        // Without a reply code the dialogue cannot go on.
+        endWith(Strings::text(Str::Error) + u' ' + QString::fromUtf8(line), After::KeepOpen);
+        return;
+    }
+    const bool refused = code == Refusal;
+    switch (s) {
+    case AfterForward:
+        if (refused) {
+            endWith(QStringLiteral("Username required!"), After::CloseWindow);
+            return;
+        }
+        if (!settings().LoggedIn)
+            askPassword();
+        send("pass " + settings().Password.toUtf8(), m_mode == Mode::List ? AfterPassList : AfterPassSave, true);
+        return;
+    case AfterPassList:
+        if (refused) {
+            endWith(Strings::text(Str::InvalidPassword), After::CloseWindow);
+            return;
+        }
+        m_listLines.clear();
+        send("show", AfterShow);
+        return;
+    case AfterPassSave:
+        if (refused) {
+            endWith(Strings::text(Str::InvalidPassword), After::CloseWindow);
+            return;
+        }
+        if (m_addresses.isEmpty())
+            m_eraseOnly = true;
+        else if (firstInvalidForwardLine(m_addresses) >= 0) {
+            endWith(QStringLiteral("Error in forwards!"), After::KeepOpen);
+            return;
+        }
+        send("eraseall", AfterEraseAll);
+        return;
+    case AfterEraseAll:
+        if (refused) {
+            endWith(QStringLiteral("Error erasing forwards!"), After::KeepOpen);
+            return;
+        }
+        if (m_eraseOnly) {
+            send("quit", AfterQuitSave);
+            return;
+        }
+        m_nextLine = 0;
+        sendNextAdd();
+        return;
+    case AfterAdd:
+        if (refused) {
+            endWith(QStringLiteral("Error adding forwards!"), After::KeepOpen);
+            return;
+        }
+        if (m_nextLine < m_addresses.size())
+            sendNextAdd();
+        else
+            send("quit", AfterQuitSave);
+        return;
+    default:
+        return;
+    }
+}
+
+void ForwardsSession::showReply(const QByteArray &line)
+{
+    if (!line.startsWith("200 ")) {
+        m_listLines << line;
+        return;
+    }
+    // The closing line ends the list.
+    bool none = line.contains("No forw");
+    for (const QByteArray &l : m_listLines)
+        none = none || l.contains("No forw");
+    if (none) {
+        endWith(QStringLiteral("No forwards found!"), After::KeepOpen);
+        return;
+    }
+    emit listed(forwardsFromReplyLines(m_listLines));
+    m_listLines.clear();
+    send("quit", AfterQuitList);
+}
+
+void ForwardsSession::peerClosed()
+{
+    // A server that hangs up instead of answering "quit" has done its work.
+    const int s = state();
+    if (s == AfterQuitList || s == AfterQuitSave) {
+        succeed(s == AfterQuitList ? After::KeepOpen : After::CloseWindow);
+        return;
+    }
+    endWith(Strings::text(Str::DisconnectedFromServer), After::KeepOpen);
+}
+
+void ForwardsSession::timeOut()
+{
+    emit timedOut();
+    endWith(Strings::text(Str::TimeOut), After::CancelOnly);
+}
+
+} // namespace ondrel
