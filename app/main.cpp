@@ -12,11 +12,17 @@
 #include "shell/Settings.h"
 #include "store/addressbook/AddressBookWindows.h"
 #include "store/addressbook/AddressHelpers.h"
+#include "servers/ServerWindows.h"
+#include "shell/setup/SetupWindows.h"
+#include "shell/setup/TFSetup.h"
 #include "store/indexfolder/IndexFolderWindows.h"
+#include "tools/ToolWindows.h"
 #include "shell/TFOndrel.h"
 #include "shell/TFSplash.h"
 
 #include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTimer>
 
 #include <memory>
@@ -38,8 +44,16 @@ int main(int argc, char **argv)
     }
 
     // The windows and services of the libraries above the shell.
+    ondrel::registerSetupWindows();
     ondrel::registerAddressBookWindows();
     ondrel::registerIndexFolderWindows();
+    ondrel::registerServerWindows();
+    ondrel::registerToolWindows();
+    ondrel::TFSetup::setPrinterSetup([](QWidget *parent) {
+        QPrinter printer;
+        QPrintDialog dialog(&printer, parent);
+        dialog.exec();
+    });
     ondrel::setCryptPasswordPrompter(&ondrel::TFPasswordCrypt::ask);
     ondrel::setProfileOpenedHook([] { ondrel::ReadAliases(ondrel::settings().DefaultAddressBookPath); });
 
