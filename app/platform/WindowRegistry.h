@@ -78,6 +78,14 @@ public:
 
     // The single live window of a class (the first created), or null.
     QWidget *single(const QString &className) const;
+    // The live window of a class when there is one, else a new W (for single-instance factories).
+    template <typename W>
+    W *singleOrNew(const QString &className) const
+    {
+        if (auto *w = qobject_cast<W *>(single(className)))
+            return w;
+        return new W;
+    }
 
     void registerFactory(const QString &className, WindowFactory factory);
     bool hasFactory(const QString &className) const;

@@ -8,29 +8,17 @@
 
 namespace ondrel {
 
-namespace {
-
-template <typename W>
-W *liveOrNew(const QString &className)
-{
-    if (auto *w = qobject_cast<W *>(WindowRegistry::instance().single(className)))
-        return w;
-    return new W;
-}
-
-} // namespace
-
 void registerServerWindows()
 {
     WindowRegistry &r = WindowRegistry::instance();
     r.registerFactory(QStringLiteral("TFPoppass"), [](const WindowArgs &) -> QWidget * {
-        return liveOrNew<TFPoppass>(QStringLiteral("TFPoppass"));
+        return WindowRegistry::instance().singleOrNew<TFPoppass>(QStringLiteral("TFPoppass"));
     });
     r.registerFactory(QStringLiteral("TFForw"), [](const WindowArgs &) -> QWidget * {
-        return liveOrNew<TFForw>(QStringLiteral("TFForw"));
+        return WindowRegistry::instance().singleOrNew<TFForw>(QStringLiteral("TFForw"));
     });
     r.registerFactory(QStringLiteral("TFDlgPass"), [](const WindowArgs &) -> QWidget * {
-        return liveOrNew<TFDlgPass>(QStringLiteral("TFDlgPass"));
+        return WindowRegistry::instance().singleOrNew<TFDlgPass>(QStringLiteral("TFDlgPass"));
     });
     setForwardsPasswordPrompter(&TFDlgPass::ask);
 }

@@ -8,35 +8,23 @@
 
 namespace ondrel {
 
-namespace {
-
-template <typename W>
-W *liveOrNew(const QString &className)
-{
-    if (auto *w = qobject_cast<W *>(WindowRegistry::instance().single(className)))
-        return w;
-    return new W;
-}
-
-} // namespace
-
 void registerAddressBookWindows()
 {
     WindowRegistry &r = WindowRegistry::instance();
     r.registerFactory(QStringLiteral("TFAddressBook"), [](const WindowArgs &) -> QWidget * {
-        return liveOrNew<TFAddressBook>(QStringLiteral("TFAddressBook"));
+        return WindowRegistry::instance().singleOrNew<TFAddressBook>(QStringLiteral("TFAddressBook"));
     });
     r.registerFactory(QStringLiteral("TFEditSgn"), [](const WindowArgs &) -> QWidget * {
-        return liveOrNew<TFEditSgn>(QStringLiteral("TFEditSgn"));
+        return WindowRegistry::instance().singleOrNew<TFEditSgn>(QStringLiteral("TFEditSgn"));
     });
     r.registerFactory(QStringLiteral("TFAddresses"), [](const WindowArgs &args) -> QWidget * {
-        TFAddresses *w = liveOrNew<TFAddresses>(QStringLiteral("TFAddresses"));
+        TFAddresses *w = WindowRegistry::instance().singleOrNew<TFAddresses>(QStringLiteral("TFAddresses"));
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->setPage(args.value(QStringLiteral("page"), 0).toInt());
         return w;
     });
     r.registerFactory(QStringLiteral("TFabentry"), [](const WindowArgs &args) -> QWidget * {
-        TFabentry *w = liveOrNew<TFabentry>(QStringLiteral("TFabentry"));
+        TFabentry *w = WindowRegistry::instance().singleOrNew<TFabentry>(QStringLiteral("TFabentry"));
         w->prepare(args.value(QStringLiteral("address")).toString());
         return w;
     });
