@@ -2,6 +2,7 @@
 #include "shell/LoginUsers.h"
 #include "shell/Settings.h"
 
+#include "platform/OkCancelRow.h"
 #include "platform/Dialogs.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
@@ -29,22 +30,16 @@ TPasswordDlg::TPasswordDlg(QWidget *parent) : QDialog(parent)
     EPassword = new QLineEdit(this);
     EPassword->setObjectName(QStringLiteral("EPassword"));
     EPassword->setEchoMode(QLineEdit::Password);
-    OKBtn = new QPushButton(Strings::text(Str::Ok), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(Strings::text(Str::Cancel), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const OkCancelRow okCancel = makeOkCancelRow(this, "OKBtn", "CancelBtn");
+    OKBtn = okCancel.ok;
+    CancelBtn = okCancel.cancel;
 
     auto *form = new QFormLayout;
     form->addRow(Strings::text(Str::LoginUser), CBUser);
     form->addRow(Strings::text(Str::LoginPassword), EPassword);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancel.row);
 
     connect(OKBtn, &QPushButton::clicked, this, [this] { okClicked(); });
     connect(CancelBtn, &QPushButton::clicked, this, &TPasswordDlg::cancelClicked);

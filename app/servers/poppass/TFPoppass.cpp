@@ -1,6 +1,7 @@
 #include "servers/poppass/TFPoppass.h"
 #include "servers/poppass/PasswordChange.h"
 
+#include "platform/OkCancelRow.h"
 #include "platform/Dialogs.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
@@ -35,24 +36,18 @@ TFPoppass::TFPoppass(ClientSocket *socket, QWidget *parent)
     EOldPw = edit("EOldPw", true);
     ENewPw1 = edit("ENewPw1", true);
     ENewPw2 = edit("ENewPw2", true);
-    BOk = new QPushButton(Strings::text(Str::Ok), this);
-    BOk->setObjectName(QStringLiteral("BOk"));
-    BOk->setDefault(true);
-    BCancel = new QPushButton(Strings::text(Str::Cancel), this);
-    BCancel->setObjectName(QStringLiteral("BCancel"));
+    const OkCancelRow okCancel = makeOkCancelRow(this, "BOk", "BCancel");
+    BOk = okCancel.ok;
+    BCancel = okCancel.cancel;
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("User:"), EUser);
     form->addRow(QStringLiteral("Old password:"), EOldPw);
     form->addRow(QStringLiteral("New password:"), ENewPw1);
     form->addRow(QStringLiteral("Retype new password:"), ENewPw2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BOk);
-    buttons->addWidget(BCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancel.row);
 
     connect(BOk, &QPushButton::clicked, this, &TFPoppass::BOkClick);
     connect(BCancel, &QPushButton::clicked, this, &TFPoppass::BCancelClick);

@@ -1,6 +1,7 @@
 #include "shell/setup/TFChooseDir.h"
 #include "shell/setup/DirectoryPicker.h"
 
+#include "platform/OkCancelRow.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 
@@ -16,18 +17,12 @@ TFChooseDir::TFChooseDir(QWidget *parent) : QDialog(parent)
     setModal(true);
     Picker = new DirectoryPicker(this);
     Picker->setObjectName(QStringLiteral("Picker"));
-    BOk = new QPushButton(Strings::text(Str::Ok), this);
-    BOk->setObjectName(QStringLiteral("BOk"));
-    BOk->setDefault(true);
-    BCAncel = new QPushButton(Strings::text(Str::Cancel), this);
-    BCAncel->setObjectName(QStringLiteral("BCAncel"));
+    const OkCancelRow okCancel = makeOkCancelRow(this, "BOk", "BCAncel");
+    BOk = okCancel.ok;
+    BCAncel = okCancel.cancel;
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Picker);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BOk);
-    buttons->addWidget(BCAncel);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancel.row);
     connect(BOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(BCAncel, &QPushButton::clicked, this, &QDialog::reject);
 }

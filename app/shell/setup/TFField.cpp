@@ -1,5 +1,6 @@
 #include "shell/setup/TFField.h"
 
+#include "platform/OkCancelRow.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 
@@ -29,19 +30,13 @@ TFField::TFField(QWidget *parent) : QDialog(parent)
     EField = new QLineEdit(this);
     EField->setObjectName(QStringLiteral("EField"));
     EField->setMinimumWidth(280);
-    BOk = new QPushButton(Strings::text(Str::Ok), this);
-    BOk->setObjectName(QStringLiteral("BOk"));
-    BOk->setDefault(true);
-    BCAncel = new QPushButton(Strings::text(Str::Cancel), this);
-    BCAncel->setObjectName(QStringLiteral("BCAncel"));
+    const OkCancelRow okCancel = makeOkCancelRow(this, "BOk", "BCAncel");
+    BOk = okCancel.ok;
+    BCAncel = okCancel.cancel;
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(EField);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BOk);
-    buttons->addWidget(BCAncel);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancel.row);
     connect(BOk, &QPushButton::clicked, this, [this] {
         m_flag = 1;
         accept();

@@ -2,6 +2,7 @@
 #include "shell/setup/DirectoryPicker.h"
 #include "shell/setup/TFField.h"
 
+#include "platform/OkCancelRow.h"
 #include "platform/Dialogs.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
@@ -357,16 +358,12 @@ void TFSetup::build()
     tndlg->addTab(p6, Strings::text(432));
     tndlg->addTab(p7, Strings::text(Str::SetupRas));
 
-    OKBtn = named(new QPushButton(Strings::text(Str::Ok), this), "OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = named(new QPushButton(Strings::text(Str::Cancel), this), "CancelBtn");
+    const OkCancelRow okCancel = makeOkCancelRow(this, "OKBtn", "CancelBtn");
+    OKBtn = okCancel.ok;
+    CancelBtn = okCancel.cancel;
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tndlg);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancel.row);
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }

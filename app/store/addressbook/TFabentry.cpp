@@ -1,6 +1,7 @@
 #include "store/addressbook/TFabentry.h"
 #include "store/addressbook/AddressBookFile.h"
 
+#include "platform/OkCancelRow.h"
 #include "platform/Dialogs.h"
 #include "platform/Hourglass.h"
 #include "platform/StringIds.h"
@@ -33,11 +34,9 @@ TFabentry::TFabentry(QWidget *parent) : QDialog(parent)
     EComments = edit("EComments");
     CBAddressBook = new QComboBox(this);
     CBAddressBook->setObjectName(QStringLiteral("CBAddressBook"));
-    BOk = new QPushButton(Strings::text(Str::Ok), this);
-    BOk->setObjectName(QStringLiteral("BOk"));
-    BOk->setDefault(true);
-    BCancel = new QPushButton(Strings::text(Str::Cancel), this);
-    BCancel->setObjectName(QStringLiteral("BCancel"));
+    const OkCancelRow okCancel = makeOkCancelRow(this, "BOk", "BCancel");
+    BOk = okCancel.ok;
+    BCancel = okCancel.cancel;
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Alias"), EAlias);
@@ -45,13 +44,9 @@ TFabentry::TFabentry(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("Full Name:"), EFullName);
     form->addRow(QStringLiteral("Comment:"), EComments);
     form->addRow(QStringLiteral("AddressBook"), CBAddressBook);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BOk);
-    buttons->addWidget(BCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancel.row);
     connect(BOk, &QPushButton::clicked, this, &TFabentry::accept);
     connect(BCancel, &QPushButton::clicked, this, &TFabentry::reject);
 }

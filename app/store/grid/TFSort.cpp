@@ -1,6 +1,7 @@
 #include "store/grid/TFSort.h"
 #include "store/grid/SortSettings.h"
 
+#include "platform/OkCancelRow.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 #include "platform/WindowRegistry.h"
@@ -47,24 +48,18 @@ TFSort::TFSort(QWidget *parent) : QDialog(parent)
     }
     ol->addStretch();
 
-    BOk = new QPushButton(Strings::text(Str::Ok), this);
-    BOk->setObjectName(QStringLiteral("BOk"));
-    BOk->setDefault(true);
-    BCancel = new QPushButton(Strings::text(Str::Cancel), this);
-    BCancel->setObjectName(QStringLiteral("BCancel"));
+    const OkCancelRow okCancel = makeOkCancelRow(this, "BOk", "BCancel");
+    BOk = okCancel.ok;
+    BCancel = okCancel.cancel;
     connect(BOk, &QPushButton::clicked, this, &TFSort::BOkClick);
     connect(BCancel, &QPushButton::clicked, this, &TFSort::BCancelClick);
 
     auto *groups = new QHBoxLayout;
     groups->addWidget(RGFields);
     groups->addWidget(RGOrden);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BOk);
-    buttons->addWidget(BCancel);
     auto *main = new QVBoxLayout(this);
     main->addLayout(groups);
-    main->addLayout(buttons);
+    main->addLayout(okCancel.row);
 
     WindowRegistry::instance().add(this, QStringLiteral("TFSort"), nullptr);
 }
