@@ -4,19 +4,22 @@
 
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
-#include "platform/WindowRegistry.h"
+#include "platform/windows/QtDialogs.h"
+#include "platform/windows/WindowRegistry.h"
 #include "mime/crypt/CryptPassword.h"
-#include "mime/crypt/TFPasswordCrypt.h"
-#include "shell/ConfigFiles.h"
-#include "shell/Profile.h"
-#include "shell/Settings.h"
-#include "store/addressbook/AddressBookWindows.h"
+#include "mime/types/NotifySound.h"
+#include "mime/windows/crypt/TFPasswordCrypt.h"
+#include "mime/windows/types/SoundOutput.h"
+#include "core/config/ConfigFiles.h"
+#include "core/config/Profile.h"
+#include "core/config/Settings.h"
+#include "store/windows/addressbook/AddressBookWindows.h"
 #include "store/addressbook/AddressHelpers.h"
-#include "servers/ServerWindows.h"
+#include "servers/windows/ServerWindows.h"
 #include "shell/setup/SetupWindows.h"
 #include "shell/setup/TFSetup.h"
-#include "store/indexfolder/IndexFolderWindows.h"
-#include "tools/ToolWindows.h"
+#include "store/windows/indexfolder/IndexFolderWindows.h"
+#include "tools/windows/ToolWindows.h"
 #include "shell/TFOndrel.h"
 #include "shell/TFSplash.h"
 
@@ -30,6 +33,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    ondrel::Dialogs::setDefault(std::make_unique<ondrel::QtDialogs>());
     const QString title = ondrel::Strings::text(ondrel::Str::ApplicationTitle);
     QApplication::setApplicationName(QStringLiteral("ondrel"));
     QApplication::setApplicationDisplayName(title);
@@ -55,6 +59,7 @@ int main(int argc, char **argv)
         dialog.exec();
     });
     ondrel::setCryptPasswordPrompter(&ondrel::TFPasswordCrypt::ask);
+    ondrel::setNotifySoundSink(&ondrel::PlaySoundOutput);
     ondrel::setProfileOpenedHook([] { ondrel::ReadAliases(ondrel::settings().DefaultAddressBookPath); });
 
     ondrel::initialiseStartUp(programDir, QCoreApplication::arguments().mid(1));

@@ -2,7 +2,7 @@
 # Installs what is needed, builds, and starts the program.
 #
 # By default the program starts on a demo set-up: the real test servers of
-# tests/servers/ run on loopback (POP3/IMAP Dovecot, SMTP, news, password
+# tests/peers/ run on loopback (POP3/IMAP Dovecot, SMTP, news, password
 # change, finger, echo, time), and a demo configuration points at them. Log in
 # as "tester" with the password "secret42"; the profile is created on the first
 # login. The servers stop when the program ends.
@@ -27,13 +27,13 @@ if [ $demo -eq 0 ]; then
   exec build/bin/ondrel "${args[@]}"
 fi
 
-bash tests/servers/install.sh
+bash tests/peers/install.sh
 dir=${ONDREL_DEMO_DIR:-/tmp/ondrel-demo}
 mkdir -p "$dir/users"
 servers="$dir/servers"
 mkdir -p "$servers"
-bash tests/servers/start.sh "$servers"
-trap 'bash "$root/tests/servers/stop.sh" "$servers" >/dev/null 2>&1 || true' EXIT
+bash tests/peers/start.sh "$servers"
+trap 'bash "$root/tests/peers/stop.sh" "$servers" >/dev/null 2>&1 || true' EXIT
 
 cat > "$dir/ondrel.ini" <<INI
 ; Demo configuration: every server is a local test server on loopback.

@@ -2,7 +2,7 @@
 # Installs what is needed, builds, and runs every test headless:
 #  1. unit tests (ctest label "unit") in build/;
 #  2. integration tests (label "integration") against the real servers that
-#     tests/servers/ starts on loopback;
+#     tests/peers/ starts on loopback;
 #  3. unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer in build-asan/;
 #  4. each fuzz target for a bounded time under AddressSanitizer (build-fuzz/);
 #  5. every benchmark at a small size (ONDREL_BENCH=0 skips them).
@@ -13,8 +13,8 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 bash scripts/install-deps.sh
-if [ -f tests/servers/install.sh ]; then
-  bash tests/servers/install.sh
+if [ -f tests/peers/install.sh ]; then
+  bash tests/peers/install.sh
 fi
 
 status=0
@@ -46,9 +46,9 @@ cmake --build build -j"$jobs"
 step "unit tests"
 count_ctest ctest --test-dir build -L unit -j"$jobs" --output-on-failure --timeout 600 || status=1
 
-if [ -f tests/servers/with-servers.sh ] && grep -rqs 'LABELS integration' tests; then
+if [ -f tests/peers/with-servers.sh ] && grep -rqs 'LABELS integration' tests; then
   step "integration tests against the real servers"
-  count_ctest bash tests/servers/with-servers.sh ctest --test-dir "$root/build" -L integration --output-on-failure --timeout 900 || status=1
+  count_ctest bash tests/peers/with-servers.sh ctest --test-dir "$root/build" -L integration --output-on-failure --timeout 900 || status=1
 fi
 
 step "sanitizer build (ASan + UBSan) and unit tests"

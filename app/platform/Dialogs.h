@@ -4,6 +4,7 @@
 // scripted one that records every text and answers from a queue.
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace ondrel {
@@ -28,8 +29,11 @@ public:
     virtual QString saveFile(const QString &caption, const QString &path, const QString &filter) = 0;
     virtual QString chooseDirectory(const QString &caption, const QString &dir) = 0;
 
-    // The implementation in use; installs the Qt one on first use unless one was installed.
+    // The implementation in use: the installed one, else the default (the program sets
+    // QtDialogs; without a default, messages go to standard error and questions are declined).
     static Dialogs &instance();
+    // The implementation used when none is installed (main sets the Qt one).
+    static void setDefault(std::unique_ptr<Dialogs> d);
     // Installs d (not owned) as the process-wide implementation; nullptr restores the default.
     static void install(Dialogs *d);
 };

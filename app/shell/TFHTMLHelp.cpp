@@ -1,5 +1,5 @@
 #include "shell/TFHTMLHelp.h"
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
 #include "platform/StringIds.h"
 #include "platform/Strings.h"

@@ -2,7 +2,7 @@
 // The help window: the help pages in a browser with Previous/Next over a
 // history of at most 30 pages, local links followed.
 
-#include "shell/HelpHistory.h"
+#include "core/help/HelpHistory.h"
 
 #include <QWidget>
 

@@ -3,9 +3,9 @@
 // enabled state of the commands that need a logged-in user, the start-up
 // login, the password check and the mailing-list subscription.
 
-#include "platform/WindowRegistry.h"
-#include "shell/CheckPassword.h"
-#include "shell/SubscribeList.h"
+#include "platform/windows/WindowRegistry.h"
+#include "core/login/CheckPassword.h"
+#include "core/login/SubscribeList.h"
 
 #include <QMainWindow>
 #include <QPointer>

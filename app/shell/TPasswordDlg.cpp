@@ -1,8 +1,8 @@
 #include "shell/TPasswordDlg.h"
-#include "shell/LoginUsers.h"
-#include "shell/Settings.h"
+#include "core/config/LoginUsers.h"
+#include "core/config/Settings.h"
 
-#include "platform/OkCancelRow.h"
+#include "platform/windows/OkCancelRow.h"
 #include "platform/Dialogs.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"

@@ -3,7 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
-#include "shell/ReplyLines.h"
+#include "core/conversation/ReplyLines.h"
 
 namespace ondrel {
 

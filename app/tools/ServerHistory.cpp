@@ -1,7 +1,7 @@
 #include "tools/ServerHistory.h"
 
 #include "platform/IniFile.h"
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
 namespace ondrel {
 

@@ -3,7 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
 namespace ondrel {
 

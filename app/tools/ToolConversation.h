@@ -3,7 +3,7 @@
 // of the timeout setting, a silence reported as "Time Out!" in an information
 // box, and raw framing (every received byte goes to the subclass).
 
-#include "shell/Conversation.h"
+#include "core/conversation/Conversation.h"
 
 #include <QString>
 

@@ -7,11 +7,11 @@
 #include "store/mailbox/Mailbox.h"
 #include "store/mailbox/MailboxIndex.h"
 #include "store/grid/SortGrid.h"
-#include "store/grid/TColorStringGrid.h"
-#include "store/indexfolder/TFIndexFolder.h"
+#include "store/windows/grid/TColorStringGrid.h"
+#include "store/windows/indexfolder/TFIndexFolder.h"
 
 #include "platform/Dialogs.h"
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
 #include <QApplication>
 #include <QDir>

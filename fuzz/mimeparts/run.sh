@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs the MIME structure fuzzer for a bounded time on the seed corpus (the test corpus of
-# tests/mimeparts/data and the seeds here).
+# tests/mime/parts/data and the seeds here).
 # usage: fuzz/mimeparts/run.sh <build-dir> <seconds>
 # (build-dir configured with CC=clang CXX=clang++ -DONDREL_BUILD_FUZZERS=ON, target fuzz_mimeparts built)
 set -eu
@@ -18,4 +18,4 @@ trap 'rm -rf "$scratch"' EXIT
 export QT_QPA_PLATFORM=offscreen
 "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
   -dict="$here/mime.dict" -artifact_prefix="$build/fuzz-mimeparts-" -print_final_stats=1 \
-  "$scratch" "$here/corpus" "$here/../../tests/mimeparts/data"
+  "$scratch" "$here/corpus" "$here/../../tests/mime/parts/data"

@@ -1,8 +1,8 @@
 #pragma once
-// The settings of the running test servers, as tests/servers/start.sh wrote
+// The settings of the running test servers, as tests/peers/start.sh wrote
 // them: KEY=VALUE lines, a value with blanks in single quotes, '#' comments.
 // Integration tests find the file through the environment variable
-// ONDREL_SERVERS_ENV (tests/servers/with-servers.sh sets it).
+// ONDREL_SERVERS_ENV (tests/peers/with-servers.sh sets it).
 
 #include <QFile>
 #include <QHash>
@@ -17,7 +17,7 @@ public:
     {
         const QString path = qEnvironmentVariable("ONDREL_SERVERS_ENV");
         if (path.isEmpty()) {
-            m_error = QStringLiteral("ONDREL_SERVERS_ENV is not set: run the test under tests/servers/with-servers.sh");
+            m_error = QStringLiteral("ONDREL_SERVERS_ENV is not set: run the test under tests/peers/with-servers.sh");
             return false;
         }
         QFile f(path);

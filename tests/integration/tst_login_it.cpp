@@ -3,8 +3,8 @@
 #include "TestMain.h"
 
 #include "platform/TcpClientSocket.h"
-#include "shell/CheckPassword.h"
-#include "shell/SubscribeList.h"
+#include "core/login/CheckPassword.h"
+#include "core/login/SubscribeList.h"
 
 #include <QDir>
 #include <QFile>

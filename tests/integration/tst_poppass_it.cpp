@@ -4,8 +4,8 @@
 
 #include "platform/TcpClientSocket.h"
 #include "servers/poppass/PasswordChange.h"
-#include "servers/poppass/TFPoppass.h"
-#include "shell/Settings.h"
+#include "servers/windows/poppass/TFPoppass.h"
+#include "core/config/Settings.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-// The real servers of tests/servers answer as the integration tests expect,
+// The real servers of tests/peers answer as the integration tests expect,
 // talked to through the program's own TcpClientSocket.
 
 #include "ServersEnv.h"
@@ -193,7 +193,7 @@ private:
 void TestServers::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("ONDREL_SERVERS_ENV"))
-        QSKIP("ONDREL_SERVERS_ENV is not set: these tests need the real servers (run them under tests/servers/with-servers.sh)");
+        QSKIP("ONDREL_SERVERS_ENV is not set: these tests need the real servers (run them under tests/peers/with-servers.sh)");
     QVERIFY2(m_env.load(), qPrintable(m_env.error()));
 }
 

@@ -3,7 +3,7 @@
 #include "TestMain.h"
 
 #include "platform/TcpClientSocket.h"
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 #include "tools/EchoQuery.h"
 #include "tools/FingerQuery.h"
 #include "tools/SystemClock.h"

@@ -2,7 +2,7 @@
 #include "mime/coders/CharTranslation.h"
 #include "mime/coders/HtmlCharRef.h"
 #include "platform/IniFile.h"
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 #include "mime/headers/HeaderFields.h"
 #include "mime/headers/HeaderSummary.h"
 #include "mime/headers/MessageId.h"
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
 #include <QRegularExpression>
 #include <QTest>

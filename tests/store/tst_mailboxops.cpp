@@ -2,7 +2,7 @@
 #include "ScriptedDialogs.h"
 #include "StoreTestFiles.h"
 
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 #include "store/mailbox/Mailbox.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "TempProfile.h"
 
-#include "shell/ConfigFiles.h"
-#include "shell/Settings.h"
+#include "core/config/ConfigFiles.h"
+#include "core/config/Settings.h"
 
 #include <QDir>
 #include <QFile>

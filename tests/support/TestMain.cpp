@@ -1,6 +1,13 @@
 #include "TestMain.h"
 
+#ifdef ONDREL_TEST_WIDGETS
+#include "platform/windows/QtDialogs.h"
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -42,7 +49,10 @@ int runAll(int argc, char **argv)
             rest.push_back(argv[i]);
     }
     int appArgc = 1;
-    QApplication app(appArgc, argv);
+    TestApplication app(appArgc, argv);
+#ifdef ONDREL_TEST_WIDGETS
+    Dialogs::setDefault(std::make_unique<QtDialogs>());
+#endif
     app.setApplicationName(QStringLiteral("ondrel-test"));
 
     int failures = 0;

@@ -1,7 +1,7 @@
 #include "mime/coders/CharTranslation.h"
 
 #include "platform/IniFile.h"
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 #include "mime/coders/CoderProgress.h"
 #include "mime/coders/LineReader.h"
 #include "mime/crypt/Des.h"
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
 #include <QFile>
 #include <QFileInfo>

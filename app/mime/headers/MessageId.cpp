@@ -1,6 +1,6 @@
 #include "mime/headers/MessageId.h"
 
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
 #include <QRandomGenerator>
 

@@ -2,7 +2,7 @@
 
 #include "mime/types/MimeTable.h"
 #include "platform/IniFile.h"
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "mime/types/MimeTable.h"
 
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
 namespace ondrel {
 

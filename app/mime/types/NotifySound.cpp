@@ -1,14 +1,8 @@
 #include "mime/types/NotifySound.h"
 
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
-#include <QApplication>
 #include <QFileInfo>
-#include <QUrl>
-
-#ifdef ONDREL_MIME_MULTIMEDIA
-#include <QSoundEffect>
-#endif
 
 namespace ondrel {
 
@@ -17,23 +11,6 @@ NotifySoundSink &sink()
 {
     static NotifySoundSink s;
     return s;
-}
-
-void play(const QString &wav)
-{
-#ifdef ONDREL_MIME_MULTIMEDIA
-    if (!wav.isEmpty()) {
-        // One effect for the program's life: it plays on after this call returns.
-        static QSoundEffect *effect = new QSoundEffect;
-        effect->stop();
-        effect->setSource(QUrl::fromLocalFile(wav));
-        effect->play();
-        return;
-    }
-#else
-    Q_UNUSED(wav);
-#endif
-    QApplication::beep();
 }
 } // namespace
 
@@ -54,8 +31,6 @@ void PlayNotifySound()
     const QString wav = NotifySoundFile(settings().SoundFile);
     if (sink())
         sink()(wav);
-    else
-        play(wav);
 }
 
 } // namespace ondrel

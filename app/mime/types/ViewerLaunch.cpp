@@ -5,7 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "servers/forwards/ForwardsPassword.h"
 
 #include "platform/Dialogs.h"
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
 namespace ondrel {
 

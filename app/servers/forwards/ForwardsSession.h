@@ -3,7 +3,7 @@
 // (list mode) or "eraseall" and one "add" per address (save mode), then "quit".
 // Every ending emits done(after) telling the window what to do next.
 
-#include "shell/Conversation.h"
+#include "core/conversation/Conversation.h"
 
 #include <QStringList>
 #include <memory>

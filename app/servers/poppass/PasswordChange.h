@@ -5,7 +5,7 @@
 // server fails without refused(); once the new password was accepted the change
 // stands, so a missing goodbye still counts as success.
 
-#include "shell/Conversation.h"
+#include "core/conversation/Conversation.h"
 
 namespace ondrel {
 

@@ -3,7 +3,7 @@
 #include "shell/setup/TFField.h"
 #include "shell/setup/TFSetup.h"
 
-#include "platform/WindowRegistry.h"
+#include "platform/windows/WindowRegistry.h"
 
 namespace ondrel {
 

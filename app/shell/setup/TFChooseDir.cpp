@@ -1,7 +1,7 @@
 #include "shell/setup/TFChooseDir.h"
 #include "shell/setup/DirectoryPicker.h"
 
-#include "platform/OkCancelRow.h"
+#include "platform/windows/OkCancelRow.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 

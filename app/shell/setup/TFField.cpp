@@ -1,6 +1,6 @@
 #include "shell/setup/TFField.h"
 
-#include "platform/OkCancelRow.h"
+#include "platform/windows/OkCancelRow.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 

@@ -2,11 +2,11 @@
 #include "shell/setup/DirectoryPicker.h"
 #include "shell/setup/TFField.h"
 
-#include "platform/OkCancelRow.h"
+#include "platform/windows/OkCancelRow.h"
 #include "platform/Dialogs.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The setup dialog: eight pages of settings with OK and Cancel.
 
-#include "shell/setup/SetupValues.h"
+#include "core/setup/SetupValues.h"
 
 #include <QDialog>
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "store/addressbook/AddressBookFile.h"
 #include "store/addressbook/TextLines.h"
 
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 #include "store/addressbook/AddressBookFile.h"
 #include "store/addressbook/AddressLists.h"
 
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
 namespace ondrel {
 

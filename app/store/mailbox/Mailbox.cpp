@@ -9,7 +9,7 @@
 #include "platform/Hourglass.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "store/mailbox/TempFiles.h"
 #include "store/mailbox/FileHandle.h"
 
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "store/signature/SignatureFile.h"
 #include "store/addressbook/TextLines.h"
 
-#include "shell/Settings.h"
+#include "core/config/Settings.h"
 
 namespace ondrel {
 

@@ -1,0 +1,7 @@
+#include "platform/Progress.h"
+
+namespace ondrel {
+
+Progress::~Progress() = default;
+
+} // namespace ondrel

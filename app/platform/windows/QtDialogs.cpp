@@ -1,0 +1,71 @@
+#include "platform/windows/QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace ondrel {
+
+namespace {
+QWidget *activeParent() { return QApplication::activeWindow(); }
+QString appTitle() { return QApplication::applicationDisplayName(); }
+}
+
+void QtDialogs::message(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, appTitle(), text, QMessageBox::Ok, activeParent());
+    box.exec();
+}
+
+Dialogs::Answer QtDialogs::ask(Kind kind, const QString &caption, const QString &text, Buttons buttons)
+{
+    QMessageBox::Icon icon = QMessageBox::Information;
+    switch (kind) {
+    case Kind::Information: icon = QMessageBox::Information; break;
+    case Kind::Warning: icon = QMessageBox::Warning; break;
+    case Kind::Confirmation: icon = QMessageBox::Question; break;
+    case Kind::Error: icon = QMessageBox::Critical; break;
+    }
+    QMessageBox::StandardButtons std = QMessageBox::Ok;
+    if (buttons == Buttons::OkCancel)
+        std = QMessageBox::Ok | QMessageBox::Cancel;
+    else if (buttons == Buttons::YesNo)
+        std = QMessageBox::Yes | QMessageBox::No;
+    QMessageBox box(icon, caption.isEmpty() ? appTitle() : caption, text, std, activeParent());
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: // closed without a button: the safe answer
+        return buttons == Buttons::YesNo ? Answer::No : buttons == Buttons::OkCancel ? Answer::Cancel : Answer::Ok;
+    }
+}
+
+std::optional<QString> QtDialogs::input(const QString &caption, const QString &prompt,
+                                        const QString &initial, bool masked)
+{
+    bool ok = false;
+    QString text = QInputDialog::getText(activeParent(), caption, prompt,
+                                         masked ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString QtDialogs::openFile(const QString &caption, const QString &dir, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(activeParent(), caption, dir, filter);
+}
+
+QString QtDialogs::saveFile(const QString &caption, const QString &path, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(activeParent(), caption, path, filter);
+}
+
+QString QtDialogs::chooseDirectory(const QString &caption, const QString &dir)
+{
+    return QFileDialog::getExistingDirectory(activeParent(), caption, dir);
+}
+
+} // namespace ondrel

@@ -1,0 +1,26 @@
+#include "servers/windows/ServerWindows.h"
+#include "servers/forwards/ForwardsPassword.h"
+#include "servers/windows/forwards/TFDlgPass.h"
+#include "servers/windows/forwards/TFForw.h"
+#include "servers/windows/poppass/TFPoppass.h"
+
+#include "platform/windows/WindowRegistry.h"
+
+namespace ondrel {
+
+void registerServerWindows()
+{
+    WindowRegistry &r = WindowRegistry::instance();
+    r.registerFactory(QStringLiteral("TFPoppass"), [](const WindowArgs &) -> QWidget * {
+        return WindowRegistry::instance().singleOrNew<TFPoppass>(QStringLiteral("TFPoppass"));
+    });
+    r.registerFactory(QStringLiteral("TFForw"), [](const WindowArgs &) -> QWidget * {
+        return WindowRegistry::instance().singleOrNew<TFForw>(QStringLiteral("TFForw"));
+    });
+    r.registerFactory(QStringLiteral("TFDlgPass"), [](const WindowArgs &) -> QWidget * {
+        return WindowRegistry::instance().singleOrNew<TFDlgPass>(QStringLiteral("TFDlgPass"));
+    });
+    setForwardsPasswordPrompter(&TFDlgPass::ask);
+}
+
+} // namespace ondrel

@@ -1,0 +1,25 @@
+#include "store/windows/indexfolder/IndexFolderWindows.h"
+#include "store/windows/indexfolder/IndexFolder.h"
+#include "store/windows/indexfolder/TFIndexFolder.h"
+
+#include "store/windows/grid/TFSort.h"
+
+#include "platform/windows/WindowRegistry.h"
+
+namespace ondrel {
+
+void registerIndexFolderWindows()
+{
+    WindowRegistry &r = WindowRegistry::instance();
+    r.registerFactory(QStringLiteral("TFIndexFolder"), [](const WindowArgs &) -> QWidget * {
+        // A window that has closed and waits for its deletion is not the live one.
+        WindowRegistry &reg = WindowRegistry::instance();
+        for (int h : reg.windowsOfClass(QStringLiteral("TFIndexFolder")))
+            if (auto *w = qobject_cast<TFIndexFolder *>(reg.window(h)); w && !w->logic().closing)
+                return w;
+        return new TFIndexFolder;
+    });
+    r.registerFactory(QStringLiteral("TFSort"), [](const WindowArgs &) -> QWidget * { return TFSort::instance(); });
+}
+
+} // namespace ondrel

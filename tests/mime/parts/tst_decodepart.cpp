@@ -1,0 +1,223 @@
+#include "MimeFixtures.h"
+#include "ScriptedDialogs.h"
+#include "TestMain.h"
+
+#include "mime/coders/Base64.h"
+#include "mime/coders/BinHexBinding.h"
+#include "mime/crypt/CryptPassword.h"
+#include "mime/crypt/TEncryption.h"
+#include "mime/structure/DecodePart.h"
+#include "mime/structure/ParseMimeStructure.h"
+#include "core/config/Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ondrel;
+using namespace ondrel::test;
+
+namespace {
+
+QByteArray oneInMultipart(const QByteArray &partHeader, const QByteArray &body)
+{
+    return "From: a@b\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"zz\"\n\n--zz\n" + partHeader + "\n\n"
+         + body + "\n--zz--\n";
+}
+
+} // namespace
+
+class TestDecodePart : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void decoders_data();
+    void decoders();
+    void naming_data();
+    void naming();
+    void secondCallReusesTheFile();
+    void staysInsideTheTemporaryFolder();
+    void failures();
+    void enciphered();
+
+private:
+    QString decodeOnly(const QByteArray &message, QString *tempDir = nullptr);
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestDecodePart::init()
+{
+    resetSettings();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QDir(m_dir->path()).mkdir("tmp");
+}
+
+QString TestDecodePart::decodeOnly(const QByteArray &message, QString *tempDir)
+{
+    const QString file = writeFile(m_dir->filePath("msg.eml"), message, true);
+    tmime info;
+    if (!ParseMimeStructure(file, info) || info.Count < 1)
+        return {};
+    const QString tmp = m_dir->filePath("tmp");
+    if (tempDir)
+        *tempDir = tmp;
+    return DecodePart(info, file, 1, tmp, QStringLiteral("R7_"));
+}
+
+void TestDecodePart::decoders_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("decoded");
+    const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff", 16);
+    const QByteArray b64 = Base64EncodeString(gif);
+    QTest::newRow("base64") << oneInMultipart("Content-Type: image/gif\nContent-Transfer-Encoding: base64", b64) << gif;
+    QTest::newRow("base64-any-case") << oneInMultipart("Content-Type: image/gif\nContent-Transfer-Encoding: bAsE64", b64)
+                                     << gif;
+    // An encoding with a trailing blank names no known coder: the lines are kept as they are.
+    QTest::newRow("base64-trailing-blank")
+        << oneInMultipart("Content-Type: image/gif\nContent-Transfer-Encoding: base64 ", b64) << b64 + "\r\n";
+    QTest::newRow("quoted-printable")
+        << oneInMultipart("Content-Type: text/plain\nContent-Transfer-Encoding: quoted-printable", "Caf=E9 soft=\nbreak")
+        << QByteArray("Caf\xe9 softbreak\r\n");
+    QTest::newRow("7bit-lines-get-crlf") << oneInMultipart("Content-Type: text/plain", "one\ntwo") << QByteArray("one\r\ntwo\r\n");
+    QTest::newRow("8bit") << oneInMultipart("Content-Type: text/plain\nContent-Transfer-Encoding: 8bit", "\xc3\xbc")
+                          << QByteArray("\xc3\xbc\r\n");
+    QTest::newRow("binary-taken-unchanged")
+        << oneInMultipart("Content-Type: application/octet-stream\nContent-Transfer-Encoding: binary", "raw") << QByteArray("raw\r\n");
+    QTest::newRow("unknown-encoding") << oneInMultipart("Content-Type: a/b\nContent-Transfer-Encoding: x-gzip64", "zz")
+                                      << QByteArray("zz\r\n");
+    QTest::newRow("uuencode")
+        << oneInMultipart("Content-Type: image/gif; name=\"a.gif\"\nContent-Transfer-Encoding: x-uuencode",
+                          "begin 644 whatever.gif\n01TE&.#EA`0`!`(```/___P``\n`\nend")
+        << gif;
+    // A POP3 terminator as the part's last line is not part of the data.
+    QTest::newRow("pop3-terminator")
+        << QByteArray("MIME-Version: 1.0\nContent-Type: text/plain\n\nbody\n.\n") << QByteArray("body\r\n");
+    QTest::newRow("empty-body") << QByteArray("MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n--b\n--b--\n")
+                                << QByteArray();
+}
+
+void TestDecodePart::decoders()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QByteArray, decoded);
+    const QString path = decodeOnly(message);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(readFile(path), decoded);
+}
+
+void TestDecodePart::naming_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("extension-of-the-name") << QByteArray("Content-Type: application/pdf; name=\"Report.PDF\"")
+                                           << "^R7_1\\.PDF$";
+    QTest::newRow("extension-of-the-type") << QByteArray("Content-Type: image/gif") << "^R7_1\\.gif$";
+    // The name's continuation line is read (unfolded), so its extension counts.
+    QTest::newRow("name-on-continuation") << QByteArray("Content-Type: application/octet-stream;\n name=\"a.tar.gz\"")
+                                          << "^R7_1\\.gz$";
+    QTest::newRow("random-digits") << QByteArray("Content-Type: x-none/x-nothing") << "^R7_1\\.[0-9]{3}$";
+    QTest::newRow("path-in-name") << QByteArray("Content-Type: a/b; name=\"../../evil.sh\"") << "^R7_1\\.sh$";
+    QTest::newRow("junk-in-extension") << QByteArray("Content-Type: a/b; name=\"x.p/../d f\"") << "^R7_1\\.[0-9]{3}$";
+}
+
+void TestDecodePart::naming()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QString, pattern);
+    QString tmp;
+    const QString path = decodeOnly(oneInMultipart(header, "data"), &tmp);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(tmp).absoluteFilePath());
+    QVERIFY2(QRegularExpression(pattern).match(QFileInfo(path).fileName()).hasMatch(), qPrintable(path));
+}
+
+void TestDecodePart::secondCallReusesTheFile()
+{
+    for (const QByteArray &header : {QByteArray("Content-Type: image/gif"), QByteArray("Content-Type: x-none/x-nothing")}) {
+        init();
+        const QString file = writeFile(m_dir->filePath("msg.eml"), oneInMultipart(header, "data"));
+        tmime info;
+        QVERIFY(ParseMimeStructure(file, info));
+        const QString tmp = m_dir->filePath("tmp");
+        const QString first = DecodePart(info, file, 1, tmp, "P");
+        QVERIFY(!first.isEmpty());
+        writeFile(first, "changed since");
+        QCOMPARE(DecodePart(info, file, 1, tmp, "P"), first);
+        QCOMPARE(readFile(first), QByteArray("changed since"));
+    }
+}
+
+void TestDecodePart::staysInsideTheTemporaryFolder()
+{
+    const QString file = writeFile(m_dir->filePath("msg.eml"),
+                                   oneInMultipart("Content-Type: a/b; name=\"/etc/passwd\"", "x"));
+    tmime info;
+    QVERIFY(ParseMimeStructure(file, info));
+    const QString tmp = m_dir->filePath("tmp");
+    const QString path = DecodePart(info, file, 1, tmp, QStringLiteral("../../out"));
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(tmp).absoluteFilePath());
+    // Nothing was made outside the folder.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"msg.eml"});
+}
+
+void TestDecodePart::failures()
+{
+    const QString file = writeFile(m_dir->filePath("msg.eml"),
+                                   oneInMultipart("Content-Type: application/mac-binhex40", "not binhex at all"));
+    tmime info;
+    QVERIFY(ParseMimeStructure(file, info));
+    const QString tmp = m_dir->filePath("tmp");
+    QCOMPARE(DecodePart(info, file, 0, tmp, "F"), QString());
+    QCOMPARE(DecodePart(info, file, 2, tmp, "F"), QString());
+    QCOMPARE(DecodePart(info, file, 1, m_dir->filePath("no-such-dir"), "F"), QString());
+    if (BinHexAvailable()) {
+        // A BinHex failure gives an empty result and leaves no decoded file to be found later.
+        QCOMPARE(DecodePart(info, file, 1, tmp, "F"), QString());
+        QVERIFY(QDir(tmp).entryList({"F1.*"}, QDir::Files).isEmpty());
+    }
+}
+
+void TestDecodePart::enciphered()
+{
+    const QByteArray data = QByteArray("secret attachment bytes \x00\x01\x02", 27).repeated(50);
+    QString caption;
+    for (const QString &password : {QStringLiteral("pw"), QString()}) {
+        init();
+        TEncryption enc;
+        enc.Key = password;
+        enc.InputFile = writeFile(m_dir->filePath("plain.bin"), data);
+        enc.OutputFile = m_dir->filePath("plain.enc");
+        QVERIFY(enc.EncipherFile());
+        const QByteArray body = readFile(enc.OutputFile).trimmed().replace("\r\n", "\n");
+        const QString file = writeFile(m_dir->filePath("msg.eml"),
+                                       oneInMultipart("Content-Type: application/octet-stream; name=\"s.bin\"\n"
+                                                      "Content-Transfer-Encoding: X-ONDRELCODED-3.0",
+                                                      body));
+        tmime info;
+        QVERIFY(ParseMimeStructure(file, info));
+        const QString tmp = m_dir->filePath("tmp");
+        QString path;
+        if (password.isEmpty()) {
+            // Through the dialogs: no answer typed selects the default key.
+            ScriptedDialogs dialogs;
+            path = DecodePart(info, file, 1, tmp, "E");
+        } else {
+            setCryptPasswordPrompter([&](const QString &c) {
+                caption = c;
+                return password;
+            });
+            path = DecodePart(info, file, 1, tmp, "E");
+            setCryptPasswordPrompter({});
+            QCOMPARE(caption, QStringLiteral("Decrypting attachment ..."));
+        }
+        QVERIFY(!path.isEmpty());
+        QCOMPARE(readFile(path), data);
+    }
+}
+
+ONDREL_TEST_CLASS(TestDecodePart)
+#include "tst_decodepart.moc"

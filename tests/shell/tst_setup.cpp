@@ -1,0 +1,620 @@
+// The setup dialog: filling from the settings, the OK sequence and what it
+// writes (user file, MIME table, dial-up keys), Cancel, the address check,
+// the dependent controls and page selection.
+
+#include "ScriptedDialogs.h"
+#include "TempProfile.h"
+#include "TestMain.h"
+
+#include "platform/IniFile.h"
+#include "platform/windows/WindowRegistry.h"
+#include "core/config/PasswordCoding.h"
+#include "core/config/Settings.h"
+#include "shell/setup/DirectoryPicker.h"
+#include "core/setup/SetupValues.h"
+#include "shell/setup/SetupWindows.h"
+#include "shell/setup/TFChooseDir.h"
+#include "shell/setup/TFField.h"
+#include "shell/setup/TFSetup.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace ondrel;
+using namespace ondrel::test;
+
+namespace {
+
+const QByteArray kGlobal = "[Security]\n"
+                           "[RAS]\nuseras=1\nuser=dialer\npassword=%PW%\ndomain=corp\nphonenumber=5551234\n"
+                           "default=0\nentrynumber=1\ndialmode=2\n";
+
+const QByteArray kUser = "[general]\nmailclient=0\ntimeout=30\nfontname=Arial\nfontsize=10\n"
+                         "tmpdirectory=%TMP%\nwraplines=1\nlonglines=72\nspacesbytab=4\ngetmailway=2\n"
+                         "checkmailtime=15\nsignasattach=1\nsoundfile=/snd/ding.wav\n"
+                         "[mailserver]\nhost=pop.example.org\nport=110\n"
+                         "[smtpserver]\nhost=smtp.example.org\nport=25\n"
+                         "[passwordserver]\nhost=pw.example.org\nport=106\n"
+                         "[forwardserver]\nhost=fw.example.org\nport=107\n"
+                         "[nntpserver]\nhost=news.example.org\nport=119\n"
+                         "[mime]\ncodequotedprintable=0\n"
+                         "[mime_type1]\ntype=image/gif\nextensions=gif\nlauncher=/usr/bin/viewer\n"
+                         "[mime_type2]\ntype=text/html\nextensions=htm html\nlauncher=/usr/bin/browser\n"
+                         "[mime_type3]\ntype=audio/wav\nextensions=wav\nlauncher=/usr/bin/play\n"
+                         "[mime_type4]\ntype=\nextensions=\nlauncher=\n";
+
+// Mode 0600: read and write for the owner, nothing for anyone else.
+bool isPrivate(const QString &path)
+{
+    const QFileDevice::Permissions p = QFileInfo(path).permissions();
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return (p & (QFileDevice::ReadOwner | QFileDevice::WriteOwner)) == (QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+           && !(p & QFileDevice::ExeOwner) && !(p & others);
+}
+
+// A logged-in user with a profile file, a global file with dial-up keys and a setup dialog.
+struct Fixture {
+    ScriptedDialogs dialogs;
+    TempProfile profile;
+    QString userIni;
+    QString globalIni;
+    std::unique_ptr<TFSetup> dlg;
+
+    explicit Fixture(int page = 3)
+    {
+        WindowRegistry::instance().clear();
+        QByteArray global = kGlobal;
+        global.replace("%PW%", PasswordEncode(QStringLiteral("s3cret"), passwordCodingConstants().key).toLatin1());
+        globalIni = profile.write(QStringLiteral("program/ondrel.ini"), global);
+        profile.startUp();
+        Settings &s = settings();
+        s.UserName = QStringLiteral("bob");
+        s.UserDir = profile.usersDir() + QStringLiteral("/bob");
+        QByteArray user = kUser;
+        user.replace("%TMP%", (profile.root() + QStringLiteral("/tmp")).toUtf8());
+        userIni = profile.write(QStringLiteral("users/bob/ondrel.ini"), user);
+        s.UserIniPath = userIni;
+        ReadSettings(userIni);
+        s.MailboxNames = {QStringLiteral("default"), QStringLiteral("work")};
+        s.AddressBookNames = {QStringLiteral("default")};
+        s.SignatureNames = {QStringLiteral("default"), QStringLiteral("short")};
+        s.RasEntries = {QStringLiteral("Office"), QStringLiteral("Home")};
+        dlg = std::make_unique<TFSetup>(page);
+        dlg->show();
+    }
+    ~Fixture()
+    {
+        dlg.reset();
+        TFSetup::setFontChooser({});
+        TFField::setEditor({});
+        WindowRegistry::instance().clear();
+    }
+    QByteArray userText() const { return readAll(userIni); }
+    static QByteArray readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void click(QButtonGroup *g, int id) { g->button(id)->click(); }
+    QString cell(int r, int c) const
+    {
+        const QTableWidgetItem *it = dlg->SGMimeSetup->item(r, c);
+        return it ? it->text() : QString();
+    }
+};
+
+} // namespace
+
+class TestSetupDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void fillsControlsFromSettings()
+    {
+        Fixture f;
+        TFSetup &d = *f.dlg;
+        QCOMPARE(d.windowTitle(), QStringLiteral("Setup"));
+        QCOMPARE(d.tndlg->count(), 8);
+        QCOMPARE(d.currentPage(), 3);
+        QCOMPARE(d.EPOPServerAddress->text(), QStringLiteral("pop.example.org"));
+        QCOMPARE(d.SEForwardport->value(), 107);
+        QCOMPARE(d.SETimeOut->value(), 30);
+        QCOMPARE(d.EUser->text(), QStringLiteral("bob"));
+        QCOMPARE(d.EChooseFont->text(), QStringLiteral("Arial, Size:10"));
+        QVERIFY(d.CBWrapLines->isChecked());
+        QCOMPARE(d.SEWrapLines->value(), 72);
+        QCOMPARE(d.SECheckMail->value(), 15);
+        QCOMPARE(d.signAsAttachGroup->checkedId(), 1);
+        QCOMPARE(d.ESound->text(), QStringLiteral("/snd/ding.wav"));
+        // Quoted-printable off: "ask before" cannot be used.
+        QVERIFY(!d.CBQuotedPrintable->isChecked());
+        QVERIFY(!d.CBAskBeforeCode->isEnabled());
+        // Three entries and the closing blank one.
+        QCOMPARE(d.SGMimeSetup->rowCount(), 4);
+        QCOMPARE(f.cell(1, 0), QStringLiteral("TEXT/HTML"));
+        QCOMPARE(f.cell(1, 2), QStringLiteral("/usr/bin/browser"));
+        QCOMPARE(f.cell(3, 0).trimmed(), QString());
+        QCOMPARE(d.CBDefSignature->count(), 2);
+        // Dial-up page: the stored password shows decoded; details enabled without default options.
+        QCOMPARE(d.EModemPAssword->text(), QStringLiteral("s3cret"));
+        QCOMPARE(d.EModemPAssword->echoMode(), QLineEdit::Password);
+        QCOMPARE(d.CBModemRASEntry->currentText(), QStringLiteral("Home"));
+        QCOMPARE(d.dialModeGroup->checkedId(), 2);
+        QVERIFY(d.EModemUser->isEnabled());
+        // Header switches start off and disabled (mode "all header fields").
+        QCOMPARE(d.headerBoxes.size(), 14);
+        QVERIFY(!d.headerBoxes.first()->isEnabled());
+        // Every control of the dialog is found by its component name.
+        for (const char *name : {"RGMailClient", "SEPopServerPort", "RGRetrieve", "LabelCheckMail", "CBConfirmRetrieveAll",
+                                 "CBFastIndexing", "CBPassFromToSMTP", "ESMTPServerAddress", "SESMTPServerPort",
+                                 "EPopPasswordServer", "SEPoppasswordport", "EForwardserver", "ENewsServer", "SENewsPort",
+                                 "DriveComboBox1", "DirectoryListBox1", "BChooseFont", "BPrinter", "CBDeleteQuestion",
+                                 "CBReadMailInStartUp", "SESpacesbytab", "Badd", "BDelete", "BClearViewer",
+                                 "CBLookWinRegistryFirst", "GBSentTextCode", "CBDefMailBox", "CBDefAddressBook",
+                                 "CBSaveSentMail", "CBSignSentMails", "CBDST", "SEGMT", "EWebHomePage", "BHTMLBrowser",
+                                 "EHTMLBrowser", "BSound", "RGHeaders", "CBReturnPath", "CBModemUSeRAS",
+                                 "CBModemDefaultOptions", "EModemPhoneNumber", "EModemDomain", "RGModemDialMode"})
+            QVERIFY2(d.findChild<QWidget *>(QString::fromLatin1(name)), name);
+    }
+
+    void okWritesUserFile_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char *sec, const char *key, const char *value) {
+            QTest::addRow("%s/%s", sec, key) << QString::fromLatin1(sec) << QString::fromLatin1(key)
+                                             << QString::fromLatin1(value);
+        };
+        row("general", "mailclient", "1");
+        row("nntpserver", "host", "nntp.example.net");
+        row("nntpserver", "port", "563");
+        row("mailserver", "host", "imap.example.net");
+        row("mailserver", "port", "993");
+        row("smtpserver", "host", "smtp.example.org");
+        row("smtpserver", "port", "587");
+        row("passwordserver", "host", "pw.example.org");
+        row("passwordserver", "port", "106");
+        row("forwardserver", "host", "fw.example.org");
+        row("forwardserver", "port", "10110");
+        row("general", "x-url", "http://bob.example.org/");
+        row("general", "httpbrowser", "/usr/bin/firefox");
+        row("general", "deletequestion", "0");
+        row("general", "fontname", "DejaVu Sans Mono");
+        row("general", "fontsize", "12");
+        row("general", "timeout", "45");
+        row("general", "wraplines", "1");
+        row("general", "spacesbytab", "4");
+        row("general", "longlines", "72");
+        row("mime", "seewindowsregistryfirst", "0");
+        row("mime", "askbeforecode", "1");
+        row("mime", "codequotedprintable", "1");
+        row("general", "savesentmail", "1");
+        row("general", "signsentmail", "0");
+        row("general", "getmailway", "2");
+        row("general", "checkmailtime", "15");
+        row("general", "defmailbox", "1");
+        row("general", "defaddressbook", "0");
+        row("general", "defsignature", "1");
+        row("general", "confirmretrieveall", "1");
+        row("general", "readmailinstartup", "1");
+        row("general", "fastindexing", "0");
+        row("general", "signasattach", "2");
+        row("timeserver", "DST", "1");
+        row("timeserver", "GMT", "-5");
+        row("general", "PassFromToSMTP", "0");
+        row("general", "soundfile", "/snd/ding.wav");
+    }
+    void okWritesUserFile()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        Fixture f(0);
+        TFSetup &d = *f.dlg;
+        Fixture::click(d.mailClientGroup, 1);
+        QCOMPARE(d.SEPopServerPort->value(), 143);
+        d.EPOPServerAddress->setText(QStringLiteral("imap.example.net"));
+        d.SEPopServerPort->setValue(993);
+        d.ENewsServer->setText(QStringLiteral("nntp.example.net"));
+        d.SENewsPort->setValue(563);
+        d.SESMTPServerPort->setValue(587);
+        d.SEForwardport->setValue(10110);
+        d.EWebHomePage->setText(QStringLiteral("http://bob.example.org/"));
+        d.EHTMLBrowser->setText(QStringLiteral("/usr/bin/firefox"));
+        d.CBDeleteQuestion->setChecked(false);
+        d.TmpDirPicker->setPath(f.profile.usersDir());
+        TFSetup::setFontChooser([](const QFont &, QWidget *) { return QFont(QStringLiteral("DejaVu Sans Mono"), 12); });
+        d.BChooseFont->click();
+        QCOMPARE(d.EChooseFont->text(), QStringLiteral("DejaVu Sans Mono, Size:12"));
+        d.SETimeOut->setValue(45);
+        d.CBLookWinRegistryFirst->setChecked(false);
+        d.CBQuotedPrintable->click();
+        QVERIFY(d.CBAskBeforeCode->isEnabled());
+        d.CBSignSentMails->setChecked(false);
+        d.CBDefMailBox->setCurrentIndex(1);
+        d.CBDefSignature->setCurrentIndex(1);
+        Fixture::click(d.signAsAttachGroup, 2);
+        d.CBDST->setChecked(true);
+        d.SEGMT->setValue(-5);
+        d.CBPassFromToSMTP->setChecked(false);
+        Fixture::click(d.headersGroup, 1);
+        d.headerBoxes.at(2)->setChecked(true);
+
+        QVERIFY(d.OKBtnClick());
+        QVERIFY(f.dialogs.messages().isEmpty());
+        QVERIFY(!d.isVisible());
+
+        const IniFile written(f.userIni);
+        QCOMPARE(written.value(section, key, QStringLiteral("<missing>")), expected);
+        QCOMPARE(written.value(QStringLiteral("general"), QStringLiteral("tmpdirectory")), f.profile.usersDir());
+        // The record follows; times in milliseconds, header view only in memory.
+        const Settings &s = settings();
+        QCOMPARE(s.TimeOut, 45000);
+        QCOMPARE(s.MailPort, 993);
+        QCOMPARE(s.DefaultMailboxPath, s.UserDir + QStringLiteral("/work.mbx"));
+        QCOMPARE(s.DefaultSignaturePath, s.UserDir + QStringLiteral("/short.sgn"));
+        QCOMPARE(s.HeaderViewMode, 1);
+        QVERIFY(s.HeaderFields[2] && !s.HeaderFields[0]);
+        QVERIFY(!f.userText().contains("Subject"));
+    }
+
+    void minusIWritesNoUserFile()
+    {
+        Fixture f;
+        settings().IniOverridePath = f.userIni;
+        const QByteArray before = f.userText();
+        f.dlg->SETimeOut->setValue(50);
+        f.dlg->BDeleteClick(); // no row selected: nothing happens
+        f.dlg->SGMimeSetup->setCurrentCell(0, 0);
+        f.dlg->BDeleteClick();
+        f.dlg->EModemUser->setText(QStringLiteral("other"));
+        QVERIFY(f.dlg->OKBtnClick());
+        QCOMPARE(f.userText(), before);
+        QCOMPARE(settings().TimeOut, 50000);
+        QCOMPARE(settings().MimeTypes.first(), QStringLiteral(" "));
+        // The dial-up keys live in the global file and are written all the same.
+        QCOMPARE(IniFile(f.globalIni).value(QStringLiteral("RAS"), QStringLiteral("user")), QStringLiteral("other"));
+    }
+
+    void missingTmpDirectoryIsKept()
+    {
+        Fixture f;
+        const QString missing = f.profile.root() + QStringLiteral("/gone/tmp");
+        settings().TmpDirectory = missing;
+        f.dlg->hide();
+        f.dlg->show();
+        QVERIFY(f.dlg->OKBtnClick());
+        QCOMPARE(settings().TmpDirectory, missing);
+        QCOMPARE(IniFile(f.userIni).value(QStringLiteral("general"), QStringLiteral("tmpdirectory")), missing);
+        QVERIFY(QFileInfo(missing).isDir());
+    }
+
+    void cancelChangesNothing()
+    {
+        Fixture f;
+        const QByteArray user = f.userText();
+        const QByteArray global = Fixture::readAll(f.globalIni);
+        f.dlg->EPOPServerAddress->setText(QStringLiteral("elsewhere.example.org"));
+        f.dlg->SETimeOut->setValue(5);
+        f.dlg->EModemPAssword->setText(QStringLiteral("changed"));
+        f.dlg->CancelBtn->click();
+        QVERIFY(!f.dlg->isVisible());
+        QCOMPARE(settings().MailHost, QStringLiteral("pop.example.org"));
+        QCOMPARE(settings().TimeOut, 30000);
+        QCOMPARE(f.userText(), user);
+        QCOMPARE(Fixture::readAll(f.globalIni), global);
+        // Shown again, the dialog starts from the settings, not from the dropped edits.
+        f.dlg->show();
+        QCOMPARE(f.dlg->EPOPServerAddress->text(), QStringLiteral("pop.example.org"));
+        QCOMPARE(f.dlg->EModemPAssword->text(), QStringLiteral("s3cret"));
+    }
+
+    void addressCheck_data()
+    {
+        QTest::addColumn<QString>("mail");
+        QTest::addColumn<QString>("smtp");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        const QString ok = QStringLiteral("host.example.org");
+        QTest::newRow("names") << ok << QStringLiteral("smtp1") << QStringLiteral("pw-2") << true;
+        QTest::newRow("unset placeholder") << QStringLiteral("xx.xx.xx.xx") << ok << ok << true;
+        QTest::newRow("dotted mail") << QStringLiteral("192.168.1.10") << ok << ok << false;
+        QTest::newRow("empty smtp") << ok << QString() << ok << false;
+        QTest::newRow("digits password") << ok << ok << QStringLiteral("106") << false;
+        QTest::newRow("dots only") << QStringLiteral("...") << ok << ok << false;
+    }
+    void addressCheck()
+    {
+        QFETCH(QString, mail);
+        QFETCH(QString, smtp);
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        Fixture f;
+        const QByteArray before = f.userText();
+        const QByteArray global = Fixture::readAll(f.globalIni);
+        f.dlg->EPOPServerAddress->setText(mail);
+        f.dlg->ESMTPServerAddress->setText(smtp);
+        f.dlg->EPopPasswordServer->setText(password);
+        f.dlg->SETimeOut->setValue(9);
+        QCOMPARE(f.dlg->OKBtnClick(), accepted);
+        if (accepted) {
+            QVERIFY(f.dialogs.messages().isEmpty());
+            QCOMPARE(settings().MailHost, mail);
+            return;
+        }
+        QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("Invalid addresses!")});
+        QVERIFY(f.dlg->isVisible());
+        QCOMPARE(settings().MailHost, QStringLiteral("pop.example.org"));
+        QCOMPARE(settings().TimeOut, 30000);
+        QCOMPARE(f.userText(), before);
+        QCOMPARE(Fixture::readAll(f.globalIni), global);
+    }
+
+    void mimeTableEndsAtFirstEmptyType()
+    {
+        Fixture f;
+        TFSetup &d = *f.dlg;
+        QStringList prompts;
+        TFField::setEditor([&](const QString &label, const QString &text) -> std::optional<QString> {
+            prompts << label + u'|' + text;
+            return label.startsWith(u'T') ? QStringLiteral("image/png") : QStringLiteral("png");
+        });
+        d.SGMimeSetupDblClick(0, 0);
+        d.SGMimeSetupDblClick(0, 1);
+        f.dialogs.answerText(QStringLiteral("/opt/view/pngview"));
+        d.SGMimeSetupDblClick(0, 2);
+        QCOMPARE(prompts, (QStringList{QStringLiteral("Type/Subtype:|IMAGE/GIF"), QStringLiteral("Extensions:|GIF")}));
+        // A cancelled editor keeps the cell.
+        TFField::setEditor([](const QString &, const QString &) { return std::optional<QString>(); });
+        d.SGMimeSetupDblClick(2, 0);
+        QCOMPARE(f.cell(2, 0), QStringLiteral("AUDIO/WAV"));
+        // Emptying the middle row ends the stored table there.
+        d.SGMimeSetup->setCurrentCell(1, 0);
+        d.BDeleteClick();
+        QCOMPARE(d.SGMimeSetup->rowCount(), 4);
+        d.SGMimeSetup->setCurrentCell(2, 0);
+        d.BClearViewerClick();
+        d.BaddClick();
+        QCOMPARE(d.SGMimeSetup->rowCount(), 5);
+        QVERIFY(d.OKBtnClick());
+
+        const IniFile ini(f.userIni);
+        QCOMPARE(ini.value(QStringLiteral("mime_type1"), QStringLiteral("type")), QStringLiteral("image/png"));
+        QCOMPARE(ini.value(QStringLiteral("mime_type1"), QStringLiteral("extensions")), QStringLiteral("png"));
+        QCOMPARE(ini.value(QStringLiteral("mime_type1"), QStringLiteral("launcher")), QStringLiteral("/opt/view/pngview"));
+        QVERIFY(ini.hasKey(QStringLiteral("mime_type2"), QStringLiteral("type")));
+        QCOMPARE(ini.value(QStringLiteral("mime_type2"), QStringLiteral("type"), QStringLiteral("x")), QString());
+        // The older, longer table leaves nothing behind.
+        for (const char *sec : {"mime_type3", "mime_type4"})
+            QVERIFY2(ini.keys(QString::fromLatin1(sec)).isEmpty(), sec);
+        QVERIFY(!f.userText().contains("audio/wav"));
+        // In memory every row stays, as the reader keeps it.
+        const Settings &s = settings();
+        QCOMPARE(s.MimeTypes, (QStringList{QStringLiteral("IMAGE/PNG"), QStringLiteral(" "), QStringLiteral("AUDIO/WAV"),
+                                           QStringLiteral(" "), QStringLiteral(" ")}));
+        QCOMPARE(s.MimeLaunchers.at(2), QStringLiteral(" "));
+        // Read back, the table is one entry and the closing blank.
+        ReadSettings(f.userIni);
+        QCOMPARE(settings().MimeTypes, (QStringList{QStringLiteral("IMAGE/PNG"), QStringLiteral(" ")}));
+    }
+
+    void rasKeysGoToPrivateGlobalFile()
+    {
+        Fixture f;
+        QFile::setPermissions(f.globalIni, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                               | QFileDevice::ReadOther);
+        TFSetup &d = *f.dlg;
+        d.EModemPAssword->setText(QStringLiteral("n3w pass"));
+        d.EModemPhoneNumber->setText(QStringLiteral("0800\n[general]"));
+        d.CBModemRASEntry->setCurrentIndex(0);
+        Fixture::click(d.dialModeGroup, 1);
+        d.CBModemDefaultOptions->setChecked(true);
+        QVERIFY(d.OKBtnClick());
+
+        const QByteArray text = Fixture::readAll(f.globalIni);
+        QVERIFY(!text.contains("n3w pass"));
+        const IniFile ini(f.globalIni);
+        const QString ras = QStringLiteral("RAS");
+        QCOMPARE(ini.value(ras, QStringLiteral("password")),
+                 PasswordEncode(QStringLiteral("n3w pass"), passwordCodingConstants().key));
+        QCOMPARE(ini.value(ras, QStringLiteral("useras")), QStringLiteral("1"));
+        QCOMPARE(ini.value(ras, QStringLiteral("default")), QStringLiteral("1"));
+        QCOMPARE(ini.value(ras, QStringLiteral("entrynumber")), QStringLiteral("0"));
+        QCOMPARE(ini.value(ras, QStringLiteral("dialmode")), QStringLiteral("1"));
+        QCOMPARE(ini.value(ras, QStringLiteral("user")), QStringLiteral("dialer"));
+        QCOMPARE(ini.value(ras, QStringLiteral("domain")), QStringLiteral("corp"));
+        // A line break in a value cannot open a new section.
+        for (const QString &sec : ini.sections())
+            QVERIFY(sec.compare(QStringLiteral("general"), Qt::CaseInsensitive) != 0);
+        QVERIFY(isPrivate(f.globalIni));
+        // Nothing of the dial-up page reaches the user file.
+        QVERIFY(!f.userText().contains("phonenumber"));
+        QCOMPARE(readRasValues(f.globalIni).password, QStringLiteral("n3w pass"));
+    }
+
+    void newGlobalFileIsPrivate()
+    {
+        Fixture f;
+        QFile::remove(f.globalIni);
+        settings().GlobalIniPath = f.profile.root() + QStringLiteral("/etc/ondrel.ini");
+        QDir().mkpath(f.profile.root() + QStringLiteral("/etc"));
+        QVERIFY(f.dlg->OKBtnClick());
+        QVERIFY(isPrivate(settings().GlobalIniPath));
+        QCOMPARE(IniFile(settings().GlobalIniPath).value(QStringLiteral("RAS"), QStringLiteral("password")),
+                 PasswordEncode(QStringLiteral("s3cret"), passwordCodingConstants().key));
+    }
+
+    void writeFailureIsReportedAndDialogCloses()
+    {
+        Fixture f;
+        settings().UserIni = std::make_unique<IniFile>(f.profile.root() + QStringLiteral("/missing/dir/ondrel.ini"));
+        f.dlg->SETimeOut->setValue(12);
+        QVERIFY(f.dlg->OKBtnClick());
+        QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("Error writing to file!")});
+        QCOMPARE(settings().TimeOut, 12000);
+        QVERIFY(!f.dlg->isVisible());
+    }
+
+    void retrievalControls_data()
+    {
+        QTest::addColumn<int>("client");
+        QTest::addColumn<int>("way");
+        QTest::addColumn<bool>("retrieve");
+        QTest::addColumn<bool>("checkMail");
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("pop3 at request") << 0 << 0 << true << false << false;
+        QTest::newRow("pop3 keep") << 0 << 1 << true << false << true;
+        QTest::newRow("pop3 delete") << 0 << 2 << true << true << true;
+        QTest::newRow("imap") << 1 << 0 << false << true << false;
+        QTest::newRow("imap any way") << 1 << 2 << false << true << false;
+    }
+    void retrievalControls()
+    {
+        QFETCH(int, client);
+        QFETCH(int, way);
+        QFETCH(bool, retrieve);
+        QFETCH(bool, checkMail);
+        QFETCH(bool, confirm);
+        Fixture f(0);
+        TFSetup &d = *f.dlg;
+        Fixture::click(d.retrieveGroup, way);
+        Fixture::click(d.mailClientGroup, client);
+        QCOMPARE(d.SEPopServerPort->value(), client == 1 ? 143 : 110);
+        QCOMPARE(d.RGRetrieve->isVisible(), retrieve);
+        QCOMPARE(d.CBFastIndexing->isVisible(), retrieve);
+        QCOMPARE(d.SECheckMail->isVisible(), checkMail);
+        QCOMPARE(d.LabelCheckMail->isVisible(), checkMail);
+        QCOMPARE(d.CBConfirmRetrieveAll->isVisible(), confirm);
+    }
+
+    void rasEnabling_data()
+    {
+        QTest::addColumn<bool>("useRas");
+        QTest::addColumn<bool>("defaults");
+        QTest::addColumn<bool>("defaultsEnabled");
+        QTest::addColumn<bool>("detailsEnabled");
+        QTest::newRow("off") << false << false << false << false;
+        QTest::newRow("off, defaults ticked") << false << true << false << false;
+        QTest::newRow("on, own entry") << true << false << true << true;
+        QTest::newRow("on, default options") << true << true << true << false;
+    }
+    void rasEnabling()
+    {
+        QFETCH(bool, useRas);
+        QFETCH(bool, defaults);
+        QFETCH(bool, defaultsEnabled);
+        QFETCH(bool, detailsEnabled);
+        Fixture f(7);
+        TFSetup &d = *f.dlg;
+        d.CBModemUSeRAS->setChecked(useRas);
+        d.CBModemDefaultOptions->setChecked(defaults);
+        QCOMPARE(d.CBModemDefaultOptions->isEnabled(), defaultsEnabled);
+        const QList<QWidget *> details{d.EModemUser, d.EModemPAssword, d.EModemPhoneNumber,
+                                       d.EModemDomain, d.CBModemRASEntry, d.RGModemDialMode};
+        for (QWidget *w : details)
+            QCOMPARE(w->isEnabled(), detailsEnabled);
+    }
+
+    void limits()
+    {
+        Fixture f;
+        TFSetup &d = *f.dlg;
+        // Ports hold any TCP port (993, 10110), and no more.
+        for (QSpinBox *port : {d.SEPopServerPort, d.SESMTPServerPort, d.SEPoppasswordport, d.SEForwardport, d.SENewsPort}) {
+            port->setValue(10110);
+            QCOMPARE(port->value(), 10110);
+            port->setValue(70000);
+            QCOMPARE(port->value(), 65535);
+        }
+        const struct {
+            QSpinBox *spin;
+            int lo, hi;
+        } spins[] = {{d.SECheckMail, 5, 60}, {d.SETimeOut, 0, 60}, {d.SEWrapLines, 10, 80},
+                     {d.SESpacesbytab, 1, 30}, {d.SEGMT, -12, 12}};
+        for (const auto &s : spins) {
+            QCOMPARE(s.spin->minimum(), s.lo);
+            QCOMPARE(s.spin->maximum(), s.hi);
+        }
+        Fixture::click(d.headersGroup, 1);
+        QVERIFY(d.headerBoxes.last()->isEnabled());
+        Fixture::click(d.headersGroup, 0);
+        QVERIFY(!d.headerBoxes.last()->isEnabled());
+    }
+
+    void pageSelection()
+    {
+        Fixture f;
+        f.dlg.reset();
+        registerSetupWindows();
+        WindowRegistry &reg = WindowRegistry::instance();
+        QVERIFY(reg.hasFactory(QStringLiteral("TFField")));
+        QVERIFY(reg.hasFactory(QStringLiteral("TFChooseDir")));
+        std::unique_ptr<QWidget> w(reg.create(QStringLiteral("TFSetup"), {{QStringLiteral("page"), 5}}));
+        auto *setup = qobject_cast<TFSetup *>(w.get());
+        QVERIFY(setup);
+        reg.add(setup, QStringLiteral("TFSetup"), nullptr);
+        setup->show();
+        QCOMPARE(setup->currentPage(), 5);
+        // The main window selects the page of an open dialog through the meta-object.
+        QVERIFY(setup->metaObject()->indexOfMethod("selectPage(int)") >= 0);
+        QVERIFY(QMetaObject::invokeMethod(setup, "selectPage", Qt::DirectConnection, Q_ARG(int, 7)));
+        QCOMPARE(setup->currentPage(), 7);
+        setup->selectPage(8);
+        setup->selectPage(-1);
+        QCOMPARE(setup->currentPage(), 7);
+        // A second create finds the open dialog and moves it to the page asked for.
+        QCOMPARE(reg.create(QStringLiteral("TFSetup"), {{QStringLiteral("page"), 2}}), setup);
+        QCOMPARE(setup->currentPage(), 2);
+    }
+
+    void smallEditors()
+    {
+        ScriptedDialogs dialogs;
+        TFField field;
+        QCOMPARE(field.windowTitle(), QStringLiteral("Editing the field:"));
+        field.prepare(QStringLiteral("Extensions:"), QStringLiteral("gif"));
+        field.show();
+        QCOMPARE(field.EField->text(), QStringLiteral("gif"));
+        field.BOk->click();
+        QCOMPARE(field.resultFlag(), 1);
+        field.prepare(QStringLiteral("Extensions:"), QStringLiteral("gif"));
+        field.show();
+        field.BCAncel->click();
+        QCOMPARE(field.resultFlag(), 0);
+
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("inner"));
+        TFChooseDir chooser;
+        chooser.prepare(dir.path() + QStringLiteral("/inner/missing"));
+        QCOMPARE(chooser.directory(), dir.path() + QStringLiteral("/inner"));
+        auto *list = chooser.findChild<QListWidget *>(QStringLiteral("DirectoryListBox1"));
+        QVERIFY(list && chooser.findChild<QComboBox *>(QStringLiteral("DriveComboBox1")));
+        emit list->itemDoubleClicked(list->item(0)); // ".."
+        QCOMPARE(chooser.directory(), dir.path());
+        const QList<QListWidgetItem *> inner = list->findItems(QStringLiteral("inner"), Qt::MatchExactly);
+        QCOMPARE(inner.size(), 1);
+        emit list->itemDoubleClicked(inner.first());
+        QCOMPARE(chooser.directory(), dir.path() + QStringLiteral("/inner"));
+    }
+};
+ONDREL_TEST_CLASS(TestSetupDialog)
+
+#include "tst_setup.moc"
