@@ -40,8 +40,13 @@ void EchoQuery::rawData()
     m_received += std::exchange(pending(), QByteArray());
     if (m_received.size() < m_probe.size())
         return; // the rest of the probe may still come
-    if (!m_received.startsWith(m_probe))
-        return; // not our probe: the watchdog ends the measurement
+    if (!m_received.startsWith(m_probe)) {
+        // Not our probe. A silent server ends by the watchdog; one that sends more
+        // than it was sent would restart the watchdog for ever.
+        if (m_received.size() > m_probe.size())
+            fail(Strings::text(Str::Error));
+        return;
+    }
     m_elapsed = m_clock.elapsed();
     finish();
 }

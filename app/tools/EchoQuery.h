@@ -1,6 +1,7 @@
 #pragma once
 // An echo round trip: sends the probe ("echo" CR LF) and times, in
-// milliseconds, how long the server takes to send it back (in one piece or several).
+// milliseconds, how long the server takes to send it back (in one piece or
+// several). More bytes back than were sent, not beginning with the probe, fail.
 
 #include "tools/ToolConversation.h"
 

@@ -38,18 +38,34 @@ void FingerQuery::connectedToServer()
         fail(Strings::text(Str::ConnectionLost));
 }
 
+namespace {
+
+// Lines as a memo counts them: the empty line after a final line break is none.
+qsizetype memoLineCount(const QStringList &lines)
+{
+    return !lines.isEmpty() && lines.last().isEmpty() ? lines.size() - 1 : lines.size();
+}
+
+} // namespace
+
 void FingerQuery::appendToMemo(QStringList &lines, const QByteArray &bytes)
 {
-    // Line by line, so that the limit is met at the same place however the answer was split.
+    // A line at a time and no more than a receive block of it, so that the
+    // shared helper never meets its own limit and the memo is cleared at the same
+    // place however the answer was split.
+    constexpr qsizetype kBlock = 2000;
     qsizetype from = 0;
     while (from < bytes.size()) {
-        qsizetype lf = bytes.indexOf('\n', from);
-        const qsizetype end = lf < 0 ? bytes.size() : lf + 1;
-        if (lines.size() >= kMemoLines) {
+        const qsizetype lf = bytes.indexOf('\n', from);
+        const qsizetype end = qMin(lf < 0 ? bytes.size() : lf + 1, from + kBlock);
+        QStringList open{lines.isEmpty() ? QString() : lines.takeLast()};
+        AppendChunkToLines(open, bytes.mid(from, end - from));
+        lines += open;
+        // A line begun after the 200th: the memo is cleared and the warning goes before it.
+        while (memoLineCount(lines) > kMemoLines)
             lines = QStringList{QStringLiteral(" "), Strings::text(kCannotInsert), Strings::text(kBufferCleared),
-                                QStringLiteral(" "), QString()};
-        }
-        AppendChunkToLines(lines, bytes.mid(from, end - from));
+                                QStringLiteral(" ")}
+                    + lines.mid(kMemoLines);
         from = end;
     }
 }

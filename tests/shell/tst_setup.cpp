@@ -2,12 +2,14 @@
 // writes (user file, MIME table, dial-up keys), Cancel, the address check,
 // the dependent controls and page selection.
 
+#include "FileMode.h"
 #include "ScriptedDialogs.h"
 #include "TempProfile.h"
 #include "TestMain.h"
 
 #include "platform/IniFile.h"
 #include "platform/windows/WindowRegistry.h"
+#include "core/config/ConfigFiles.h"
 #include "core/config/PasswordCoding.h"
 #include "core/config/Settings.h"
 #include "shell/setup/DirectoryPicker.h"
@@ -35,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace ondrel;
@@ -188,11 +191,11 @@ private slots:
         row("nntpserver", "port", "563");
         row("mailserver", "host", "imap.example.net");
         row("mailserver", "port", "993");
-        row("smtpserver", "host", "smtp.example.org");
+        row("smtpserver", "host", "relay.example.net");
         row("smtpserver", "port", "587");
-        row("passwordserver", "host", "pw.example.org");
-        row("passwordserver", "port", "106");
-        row("forwardserver", "host", "fw.example.org");
+        row("passwordserver", "host", "poppass.example.net");
+        row("passwordserver", "port", "2106");
+        row("forwardserver", "host", "fwd.example.net");
         row("forwardserver", "port", "10110");
         row("general", "x-url", "http://bob.example.org/");
         row("general", "httpbrowser", "/usr/bin/firefox");
@@ -200,16 +203,16 @@ private slots:
         row("general", "fontname", "DejaVu Sans Mono");
         row("general", "fontsize", "12");
         row("general", "timeout", "45");
-        row("general", "wraplines", "1");
-        row("general", "spacesbytab", "4");
-        row("general", "longlines", "72");
+        row("general", "wraplines", "0");
+        row("general", "spacesbytab", "6");
+        row("general", "longlines", "64");
         row("mime", "seewindowsregistryfirst", "0");
         row("mime", "askbeforecode", "1");
         row("mime", "codequotedprintable", "1");
         row("general", "savesentmail", "1");
         row("general", "signsentmail", "0");
-        row("general", "getmailway", "2");
-        row("general", "checkmailtime", "15");
+        row("general", "getmailway", "1");
+        row("general", "checkmailtime", "30");
         row("general", "defmailbox", "1");
         row("general", "defaddressbook", "0");
         row("general", "defsignature", "1");
@@ -220,23 +223,34 @@ private slots:
         row("timeserver", "DST", "1");
         row("timeserver", "GMT", "-5");
         row("general", "PassFromToSMTP", "0");
-        row("general", "soundfile", "/snd/ding.wav");
+        row("general", "soundfile", "/snd/bell.wav");
     }
     void okWritesUserFile()
     {
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, expected);
+        // Every control is changed: each row expects a value the fixture file does not hold.
         Fixture f(0);
         TFSetup &d = *f.dlg;
+        Fixture::click(d.retrieveGroup, 1);
+        d.SECheckMail->setValue(30);
         Fixture::click(d.mailClientGroup, 1);
         QCOMPARE(d.SEPopServerPort->value(), 143);
         d.EPOPServerAddress->setText(QStringLiteral("imap.example.net"));
         d.SEPopServerPort->setValue(993);
         d.ENewsServer->setText(QStringLiteral("nntp.example.net"));
         d.SENewsPort->setValue(563);
+        d.ESMTPServerAddress->setText(QStringLiteral("relay.example.net"));
         d.SESMTPServerPort->setValue(587);
+        d.EPopPasswordServer->setText(QStringLiteral("poppass.example.net"));
+        d.SEPoppasswordport->setValue(2106);
+        d.EForwardserver->setText(QStringLiteral("fwd.example.net"));
         d.SEForwardport->setValue(10110);
+        d.CBWrapLines->setChecked(false);
+        d.SESpacesbytab->setValue(6);
+        d.SEWrapLines->setValue(64);
+        d.ESound->setText(QStringLiteral("/snd/bell.wav"));
         d.EWebHomePage->setText(QStringLiteral("http://bob.example.org/"));
         d.EHTMLBrowser->setText(QStringLiteral("/usr/bin/firefox"));
         d.CBDeleteQuestion->setChecked(false);
@@ -276,6 +290,54 @@ private slots:
         QVERIFY(!f.userText().contains("Subject"));
     }
 
+    void spinValueOutsideItsRangeStaysUntilTouched_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("touched");
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("check mail never") << "checkmailtime" << 0 << false << 0 << "0";
+        QTest::newRow("time-out of two minutes") << "timeout" << 120 << false << 0 << "120";
+        QTest::newRow("wide lines") << "longlines" << 132 << false << 0 << "132";
+        QTest::newRow("no tab expansion") << "spacesbytab" << 0 << false << 0 << "0";
+        QTest::newRow("GMT+13") << "GMT" << 13 << false << 0 << "13";
+        QTest::newRow("check mail set by the user") << "checkmailtime" << 0 << true << 10 << "10";
+        QTest::newRow("time-out set by the user") << "timeout" << 120 << true << 50 << "50";
+    }
+    void spinValueOutsideItsRangeStaysUntilTouched()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, stored);
+        QFETCH(bool, touched);
+        QFETCH(int, typed);
+        QFETCH(QString, written);
+        const struct {
+            const char *section, *key;
+            QSpinBox *TFSetup::*spin;
+            int Settings::*field;
+            int scale;
+        } spins[] = {{"general", "checkmailtime", &TFSetup::SECheckMail, &Settings::CheckMailTime, 1},
+                     {"general", "timeout", &TFSetup::SETimeOut, &Settings::TimeOut, 1000},
+                     {"general", "longlines", &TFSetup::SEWrapLines, &Settings::LongLines, 1},
+                     {"general", "spacesbytab", &TFSetup::SESpacesbytab, &Settings::SpacesByTab, 1},
+                     {"timeserver", "GMT", &TFSetup::SEGMT, &Settings::TimeGMT, 1}};
+        const auto *it = std::find_if(std::begin(spins), std::end(spins),
+                                      [&](const auto &sp) { return key == QLatin1String(sp.key); });
+        QVERIFY(it != std::end(spins));
+        Fixture f;
+        settings().*it->field = stored * it->scale;
+        f.dlg->hide();
+        f.dlg->show();
+        QSpinBox *spin = (*f.dlg).*it->spin;
+        QVERIFY(spin->value() != stored); // the spin cannot show it
+        if (touched)
+            spin->setValue(typed);
+        QVERIFY(f.dlg->OKBtnClick());
+        QCOMPARE(IniFile(f.userIni).value(QString::fromLatin1(it->section), key), written);
+        QCOMPARE(settings().*it->field, written.toInt() * it->scale);
+    }
+
     void minusIWritesNoUserFile()
     {
         Fixture f;
@@ -289,7 +351,7 @@ private slots:
         QVERIFY(f.dlg->OKBtnClick());
         QCOMPARE(f.userText(), before);
         QCOMPARE(settings().TimeOut, 50000);
-        QCOMPARE(settings().MimeTypes.first(), QStringLiteral(" "));
+        QCOMPARE(settings().MimeTypes, (QStringList{QStringLiteral("TEXT/HTML"), QStringLiteral("AUDIO/WAV"), QStringLiteral(" ")}));
         // The dial-up keys live in the global file and are written all the same.
         QCOMPARE(IniFile(f.globalIni).value(QStringLiteral("RAS"), QStringLiteral("user")), QStringLiteral("other"));
     }
@@ -335,11 +397,21 @@ private slots:
         QTest::addColumn<bool>("accepted");
         const QString ok = QStringLiteral("host.example.org");
         QTest::newRow("names") << ok << QStringLiteral("smtp1") << QStringLiteral("pw-2") << true;
+        QTest::newRow("name with a final dot") << QStringLiteral("pop.example.org.") << ok << ok << true;
         QTest::newRow("unset placeholder") << QStringLiteral("xx.xx.xx.xx") << ok << ok << true;
-        QTest::newRow("dotted mail") << QStringLiteral("192.168.1.10") << ok << ok << false;
-        QTest::newRow("empty smtp") << ok << QString() << ok << false;
+        QTest::newRow("IPv4 mail server on the LAN") << QStringLiteral("192.168.1.10") << ok << ok << true;
+        QTest::newRow("IPv4 smtp") << ok << QStringLiteral("10.0.0.25") << ok << true;
+        QTest::newRow("IPv6 mail") << QStringLiteral("2001:db8::110") << ok << ok << true;
+        QTest::newRow("IPv6 loopback password") << ok << ok << QStringLiteral("::1") << true;
+        QTest::newRow("no password server") << ok << ok << QString() << true;
+        QTest::newRow("no smtp server") << ok << QStringLiteral("  ") << ok << true;
         QTest::newRow("digits password") << ok << ok << QStringLiteral("106") << false;
+        QTest::newRow("three-part number") << QStringLiteral("192.168.1") << ok << ok << false;
+        QTest::newRow("IPv4 part above 255") << QStringLiteral("192.168.1.300") << ok << ok << false;
         QTest::newRow("dots only") << QStringLiteral("...") << ok << ok << false;
+        QTest::newRow("blank inside") << ok << QStringLiteral("smtp example.org") << ok << false;
+        QTest::newRow("port in the host") << QStringLiteral("pop.example.org:110") << ok << ok << false;
+        QTest::newRow("empty label") << QStringLiteral("pop..example.org") << ok << ok << false;
     }
     void addressCheck()
     {
@@ -358,6 +430,13 @@ private slots:
         if (accepted) {
             QVERIFY(f.dialogs.messages().isEmpty());
             QCOMPARE(settings().MailHost, mail);
+            QCOMPARE(settings().SmtpHost, smtp.trimmed());
+            QCOMPARE(settings().PasswordHost, password);
+            // A server left empty is refused when its command is used.
+            if (password.isEmpty()) {
+                QVERIFY(ServerNotConfigured(settings().PasswordHost, settings().PasswordPort));
+                QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("You have to run setup first!")});
+            }
             return;
         }
         QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("Invalid addresses!")});
@@ -368,7 +447,7 @@ private slots:
         QCOMPARE(Fixture::readAll(f.globalIni), global);
     }
 
-    void mimeTableEndsAtFirstEmptyType()
+    void mimeTableKeepsRowsAfterAnEmptiedOne()
     {
         Fixture f;
         TFSetup &d = *f.dlg;
@@ -386,34 +465,64 @@ private slots:
         TFField::setEditor([](const QString &, const QString &) { return std::optional<QString>(); });
         d.SGMimeSetupDblClick(2, 0);
         QCOMPARE(f.cell(2, 0), QStringLiteral("AUDIO/WAV"));
-        // Emptying the middle row ends the stored table there.
+        // Emptying the middle row leaves an empty row in the grid; the rows below it stay in the table.
         d.SGMimeSetup->setCurrentCell(1, 0);
         d.BDeleteClick();
         QCOMPARE(d.SGMimeSetup->rowCount(), 4);
+        QCOMPARE(f.cell(1, 0), QString());
         d.SGMimeSetup->setCurrentCell(2, 0);
         d.BClearViewerClick();
         d.BaddClick();
         QCOMPARE(d.SGMimeSetup->rowCount(), 5);
         QVERIFY(d.OKBtnClick());
 
+        // Written without a gap: the reader stops at the first empty type.
         const IniFile ini(f.userIni);
         QCOMPARE(ini.value(QStringLiteral("mime_type1"), QStringLiteral("type")), QStringLiteral("image/png"));
         QCOMPARE(ini.value(QStringLiteral("mime_type1"), QStringLiteral("extensions")), QStringLiteral("png"));
         QCOMPARE(ini.value(QStringLiteral("mime_type1"), QStringLiteral("launcher")), QStringLiteral("/opt/view/pngview"));
-        QVERIFY(ini.hasKey(QStringLiteral("mime_type2"), QStringLiteral("type")));
-        QCOMPARE(ini.value(QStringLiteral("mime_type2"), QStringLiteral("type"), QStringLiteral("x")), QString());
+        QCOMPARE(ini.value(QStringLiteral("mime_type2"), QStringLiteral("type")).toUpper(), QStringLiteral("AUDIO/WAV"));
+        QCOMPARE(ini.value(QStringLiteral("mime_type2"), QStringLiteral("launcher"), QStringLiteral("x")), QString());
+        QVERIFY(ini.hasKey(QStringLiteral("mime_type3"), QStringLiteral("type")));
+        QCOMPARE(ini.value(QStringLiteral("mime_type3"), QStringLiteral("type"), QStringLiteral("x")), QString());
         // The older, longer table leaves nothing behind.
-        for (const char *sec : {"mime_type3", "mime_type4"})
-            QVERIFY2(ini.keys(QString::fromLatin1(sec)).isEmpty(), sec);
-        QVERIFY(!f.userText().contains("audio/wav"));
-        // In memory every row stays, as the reader keeps it.
+        QVERIFY(ini.keys(QStringLiteral("mime_type4")).isEmpty());
+        QVERIFY(!f.userText().contains("text/html"));
+        // In memory the table is what a restart reads back: two entries and the closing blank.
         const Settings &s = settings();
-        QCOMPARE(s.MimeTypes, (QStringList{QStringLiteral("IMAGE/PNG"), QStringLiteral(" "), QStringLiteral("AUDIO/WAV"),
-                                           QStringLiteral(" "), QStringLiteral(" ")}));
-        QCOMPARE(s.MimeLaunchers.at(2), QStringLiteral(" "));
-        // Read back, the table is one entry and the closing blank.
+        const QStringList types{QStringLiteral("IMAGE/PNG"), QStringLiteral("AUDIO/WAV"), QStringLiteral(" ")};
+        const QStringList extensions{QStringLiteral("PNG"), QStringLiteral("WAV"), QStringLiteral(" ")};
+        const QStringList launchers{QStringLiteral("/opt/view/pngview"), QStringLiteral(" "), QStringLiteral(" ")};
+        QCOMPARE(s.MimeTypes, types);
+        QCOMPARE(s.MimeExtensions, extensions);
+        QCOMPARE(s.MimeLaunchers, launchers);
         ReadSettings(f.userIni);
-        QCOMPARE(settings().MimeTypes, (QStringList{QStringLiteral("IMAGE/PNG"), QStringLiteral(" ")}));
+        QCOMPARE(settings().MimeTypes, types);
+        QCOMPARE(settings().MimeExtensions, extensions);
+        QCOMPARE(settings().MimeLaunchers, launchers);
+    }
+
+    void reselectingTheClientKeepsThePort()
+    {
+        Fixture f(0);
+        TFSetup &d = *f.dlg;
+        d.SEPopServerPort->setValue(995);
+        Fixture::click(d.mailClientGroup, 0); // POP3 is chosen already
+        QCOMPARE(d.SEPopServerPort->value(), 995);
+        Fixture::click(d.mailClientGroup, 1);
+        QCOMPARE(d.SEPopServerPort->value(), 143);
+        d.SEPopServerPort->setValue(993);
+        Fixture::click(d.mailClientGroup, 1);
+        QCOMPARE(d.SEPopServerPort->value(), 993);
+        Fixture::click(d.mailClientGroup, 0);
+        QCOMPARE(d.SEPopServerPort->value(), 110);
+        d.SEPopServerPort->setValue(995);
+        QVERIFY(d.OKBtnClick());
+        QCOMPARE(settings().MailPort, 995);
+        // Shown again, a click on the stored client keeps the stored port.
+        d.show();
+        Fixture::click(d.mailClientGroup, 0);
+        QCOMPARE(d.SEPopServerPort->value(), 995);
     }
 
     void rasKeysGoToPrivateGlobalFile()
@@ -450,16 +559,56 @@ private slots:
         QCOMPARE(readRasValues(f.globalIni).password, QStringLiteral("n3w pass"));
     }
 
+    void dialUpKeysWrittenOnlyWhenChanged_data()
+    {
+        QTest::addColumn<bool>("unwritable");
+        QTest::addColumn<bool>("changeDialUp");
+        QTest::newRow("shared global file, dial-up untouched") << false << false;
+        QTest::newRow("unwritable global file, dial-up untouched") << true << false;
+        QTest::newRow("unwritable global file, dial-up changed") << true << true;
+    }
+    void dialUpKeysWrittenOnlyWhenChanged()
+    {
+        // A system-wide global file: readable by all, not writable by the user.
+        QFETCH(bool, unwritable);
+        QFETCH(bool, changeDialUp);
+        Fixture f;
+        QFile::setPermissions(f.globalIni, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                               | QFileDevice::ReadOther);
+        const QByteArray global = Fixture::readAll(f.globalIni);
+        if (unwritable) {
+            // No file can be saved where a folder stands (the tests may run with every right).
+            settings().GlobalIniPath = f.profile.root() + QStringLiteral("/readonly");
+            QDir().mkpath(settings().GlobalIniPath);
+            f.dlg->hide();
+            f.dlg->show();
+        }
+        f.dlg->SETimeOut->setValue(12);
+        if (changeDialUp)
+            f.dlg->EModemUser->setText(QStringLiteral("other"));
+        QVERIFY(f.dlg->OKBtnClick());
+        QVERIFY(!f.dlg->isVisible());
+        // Only the part that could not be written is reported; the user file is saved all the same.
+        const QStringList failure{QStringLiteral("Error writing the dial-up settings to file!\n")
+                                  + settings().GlobalIniPath};
+        QCOMPARE(f.dialogs.messages(), changeDialUp ? failure : QStringList{});
+        QCOMPARE(IniFile(f.userIni).value(QStringLiteral("general"), QStringLiteral("timeout")), QStringLiteral("12"));
+        QCOMPARE(settings().TimeOut, 12000);
+        QCOMPARE(Fixture::readAll(f.globalIni), global);
+        QCOMPARE(fileMode(f.globalIni), 0644);
+    }
+
     void newGlobalFileIsPrivate()
     {
         Fixture f;
         QFile::remove(f.globalIni);
         settings().GlobalIniPath = f.profile.root() + QStringLiteral("/etc/ondrel.ini");
         QDir().mkpath(f.profile.root() + QStringLiteral("/etc"));
+        f.dlg->EModemPAssword->setText(QStringLiteral("n3wpass"));
         QVERIFY(f.dlg->OKBtnClick());
         QVERIFY(isPrivate(settings().GlobalIniPath));
         QCOMPARE(IniFile(settings().GlobalIniPath).value(QStringLiteral("RAS"), QStringLiteral("password")),
-                 PasswordEncode(QStringLiteral("s3cret"), passwordCodingConstants().key));
+                 PasswordEncode(QStringLiteral("n3wpass"), passwordCodingConstants().key));
     }
 
     void writeFailureIsReportedAndDialogCloses()

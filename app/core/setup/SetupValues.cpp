@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QStandardPaths>
 
 namespace ondrel {
@@ -37,12 +38,16 @@ QString defaultPath(const QStringList &names, int index, const QString &ext, con
     return settings().UserDir + u'/' + names.at(index) + ext;
 }
 
+// An emptied grid row holds no entry; the reader stops at the first empty type.
+bool isEntry(const MimeRow &r) { return !r.type.trimmed().isEmpty(); }
+
+// The entries numbered without gaps, so that every one is read back.
 void writeMimeTable(IniFile &ini, const QList<MimeRow> &rows)
 {
     int n = 1;
     for (const MimeRow &r : rows) {
-        if (r.type.trimmed().isEmpty())
-            break;
+        if (!isEntry(r))
+            continue;
         const QString sec = QStringLiteral("mime_type%1").arg(n++);
         ini.setValue(sec, QStringLiteral("type"), r.type.trimmed());
         ini.setValue(sec, QStringLiteral("extensions"), r.extensions.trimmed());
@@ -129,6 +134,55 @@ QString globalIniForWriting()
         s.GlobalIniPath = dir + QStringLiteral("/ondrel.ini");
     }
     return s.GlobalIniPath;
+}
+
+// Equal as the global file holds them (the password in its stored form).
+bool sameRasKeys(const RasValues &a, const RasValues &b)
+{
+    const quint16 key = passwordCodingConstants().key;
+    return a.useRas == b.useRas && a.defaultOptions == b.defaultOptions && a.user == b.user
+           && PasswordEncode(a.password, key) == PasswordEncode(b.password, key) && a.phoneNumber == b.phoneNumber
+           && a.domain == b.domain && a.entryNumber == b.entryNumber && a.dialMode == b.dialMode;
+}
+
+bool isIpv4Literal(const QString &host)
+{
+    const QStringList parts = host.split(u'.');
+    if (parts.size() != 4)
+        return false;
+    for (const QString &p : parts) {
+        bool ok = false;
+        if (p.isEmpty() || p.size() > 3 || p.toInt(&ok) > 255 || !ok)
+            return false;
+        for (QChar c : p)
+            if (!c.isDigit())
+                return false;
+    }
+    return true;
+}
+
+// Labels of letters, digits, "-" and "_" (not at a label's ends), separated by
+// dots; a final dot is allowed. The last label is not a number: "106" and
+// "192.168.1" are no host names.
+bool isHostName(const QString &host)
+{
+    QString name = host;
+    if (name.endsWith(u'.'))
+        name.chop(1);
+    if (name.isEmpty() || name.size() > 253)
+        return false;
+    const QStringList labels = name.split(u'.');
+    for (const QString &label : labels) {
+        if (label.isEmpty() || label.size() > 63 || label.startsWith(u'-') || label.endsWith(u'-'))
+            return false;
+        for (QChar c : label)
+            if (!c.isLetterOrNumber() && c != u'-' && c != u'_')
+                return false;
+    }
+    bool numeric = true;
+    for (QChar c : labels.last())
+        numeric = numeric && c.isDigit();
+    return !numeric;
 }
 
 bool writeRasValues(const RasValues &r)
@@ -224,23 +278,29 @@ SetupValues loadSetupValues()
     return v;
 }
 
-bool isNamedHost(const QString &host)
+bool isHostAddress(const QString &host)
 {
-    for (QChar c : host)
-        if (!c.isDigit() && c != u'.')
-            return true;
-    return false;
+    const QString h = host.trimmed();
+    if (h.contains(u':'))
+        return QHostAddress(h).protocol() == QAbstractSocket::IPv6Protocol;
+    return isIpv4Literal(h) || isHostName(h);
 }
 
 bool validAddresses(const SetupValues &v)
 {
-    return isNamedHost(v.mailHost) && isNamedHost(v.smtpHost) && isNamedHost(v.passwordHost);
+    for (const QString &host : {v.mailHost, v.smtpHost, v.passwordHost})
+        if (!host.trimmed().isEmpty() && !isHostAddress(host))
+            return false;
+    return true;
 }
 
-SetupResult commitSetup(const SetupValues &v)
+SetupResult commitSetup(const SetupValues &v, const RasValues &shownRas)
 {
-    if (!validAddresses(v))
-        return SetupResult::InvalidAddresses;
+    SetupResult result;
+    if (!validAddresses(v)) {
+        result.addressesValid = false;
+        return result;
+    }
     Settings &s = settings();
     s.MailClient = v.mailClient;
     s.MailHost = v.mailHost.trimmed();
@@ -289,28 +349,35 @@ SetupResult commitSetup(const SetupValues &v)
     s.HeaderViewMode = v.headerViewMode;
     s.HeaderFields = v.headerFields;
 
-    bool ok = true;
     if (s.IniOverridePath.isEmpty()) {
         if (!s.UserIni && !s.UserIniPath.isEmpty())
             s.UserIni = std::make_unique<IniFile>(s.UserIniPath);
         if (s.UserIni) {
             writeMimeTable(*s.UserIni, v.mime);
             writeUserKeys(*s.UserIni, s);
-            ok = s.UserIni->save();
+            result.userFileSaved = s.UserIni->save();
         } else {
-            ok = false;
+            result.userFileSaved = false;
         }
     }
+    // In memory the table is what the file gives back: the entries and the closing blank one.
     s.MimeTypes.clear();
     s.MimeExtensions.clear();
     s.MimeLaunchers.clear();
-    for (const MimeRow &r : v.mime) {
+    QList<MimeRow> entries;
+    for (const MimeRow &r : v.mime)
+        if (isEntry(r))
+            entries << r;
+    entries << MimeRow{};
+    for (const MimeRow &r : entries) {
         s.MimeTypes << tableEntry(r.type, true);
         s.MimeExtensions << tableEntry(r.extensions, true);
         s.MimeLaunchers << tableEntry(r.launcher, false);
     }
-    ok = writeRasValues(v.ras) && ok;
-    return ok ? SetupResult::Saved : SetupResult::WriteFailed;
+    // The global file may belong to the whole machine: it is written only for a change of its own keys.
+    if (!sameRasKeys(v.ras, shownRas))
+        result.dialUpSaved = writeRasValues(v.ras);
+    return result;
 }
 
 RetrieveControls retrieveControls(int mailClient, int getMailWay)

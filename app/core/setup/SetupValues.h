@@ -73,20 +73,28 @@ struct SetupValues {
     RasValues ras;
 };
 
-enum class SetupResult { Saved, InvalidAddresses, WriteFailed };
+// What OK achieved; each file counts on its own.
+struct SetupResult {
+    bool addressesValid = true;
+    bool userFileSaved = true;   // also when nothing was to be written ("-i")
+    bool dialUpSaved = true;     // also when no dial-up value changed
+};
 
 // The current values of settings(), the MIME table and the RAS section of the global file.
 SetupValues loadSetupValues();
 // The RAS section of the global ini at path (password decoded).
 RasValues readRasValues(const QString &globalIniPath);
-// True when host holds at least one character that is neither a digit nor ".".
-bool isNamedHost(const QString &host);
-// The mail, SMTP and password server addresses all pass isNamedHost.
+// True when host (blanks around it aside) is a host name, an IPv4 literal in
+// dotted form or an IPv6 literal.
+bool isHostAddress(const QString &host);
+// The mail, SMTP and password server addresses are each empty (a server not
+// used, refused by its command) or pass isHostAddress.
 bool validAddresses(const SetupValues &v);
 // The OK sequence: checks the addresses (nothing changes when they fail), copies
-// v into settings(), writes the MIME table and the user file (not with "-i") and
-// the RAS keys of the global file. WriteFailed leaves settings() changed.
-SetupResult commitSetup(const SetupValues &v);
+// v into settings(), writes the MIME table and the user file (not with "-i") and,
+// when they differ from shownRas (the values the dialog started from), the RAS
+// keys of the global file. A failed write leaves settings() changed.
+SetupResult commitSetup(const SetupValues &v, const RasValues &shownRas);
 
 // Which retrieval controls the mail server page shows.
 struct RetrieveControls {

@@ -32,6 +32,7 @@ namespace {
 
 // Ports are 16-bit numbers: the spins must hold 993, 10110 and the like.
 constexpr int kMaxPort = 65535;
+constexpr int kErrorWritingDialUp = 40; // "Error writing the dial-up settings to file!"
 
 TFSetup::FontChooser &fontChooser()
 {
@@ -366,6 +367,8 @@ void TFSetup::build()
     layout->addLayout(okCancel.row);
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    for (const QSpinBox *s : findChildren<QSpinBox *>())
+        connect(s, &QSpinBox::valueChanged, this, [this, s] { m_touchedSpins.insert(s); });
 }
 
 void TFSetup::showEvent(QShowEvent *event)
@@ -440,6 +443,15 @@ void TFSetup::FormShow()
     updateRasControls();
     updateRetrieveControls();
     tndlg->setCurrentIndex(3);
+    m_shown = v;
+    m_mailClient = v.mailClient;
+    m_touchedSpins.clear();
+}
+
+int TFSetup::spinValue(const QSpinBox *spin, int stored) const
+{
+    const bool showsStored = spin->value() == qBound(spin->minimum(), stored, spin->maximum());
+    return m_touchedSpins.contains(spin) || !showsStored ? spin->value() : stored;
 }
 
 SetupValues TFSetup::values() const
@@ -447,30 +459,30 @@ SetupValues TFSetup::values() const
     SetupValues v;
     v.mailClient = chosen(mailClientGroup);
     v.mailHost = EPOPServerAddress->text();
-    v.mailPort = SEPopServerPort->value();
+    v.mailPort = spinValue(SEPopServerPort, m_shown.mailPort);
     v.getMailWay = chosen(retrieveGroup);
-    v.checkMailTime = SECheckMail->value();
+    v.checkMailTime = spinValue(SECheckMail, m_shown.checkMailTime);
     v.confirmRetrieveAll = CBConfirmRetrieveAll->isChecked();
     v.fastIndexing = CBFastIndexing->isChecked();
     v.passFromToSmtp = CBPassFromToSMTP->isChecked();
     v.smtpHost = ESMTPServerAddress->text();
-    v.smtpPort = SESMTPServerPort->value();
+    v.smtpPort = spinValue(SESMTPServerPort, m_shown.smtpPort);
     v.passwordHost = EPopPasswordServer->text();
-    v.passwordPort = SEPoppasswordport->value();
+    v.passwordPort = spinValue(SEPoppasswordport, m_shown.passwordPort);
     v.forwardHost = EForwardserver->text();
-    v.forwardPort = SEForwardport->value();
+    v.forwardPort = spinValue(SEForwardport, m_shown.forwardPort);
     v.newsHost = ENewsServer->text();
-    v.newsPort = SENewsPort->value();
+    v.newsPort = spinValue(SENewsPort, m_shown.newsPort);
     // A missing folder shows as its nearest parent: untouched, the setting stays as it was.
     v.tmpDirectory = TmpDirPicker->path() == m_tmpShown ? m_tmpSetting : TmpDirPicker->path();
-    v.timeOutSeconds = SETimeOut->value();
+    v.timeOutSeconds = spinValue(SETimeOut, m_shown.timeOutSeconds);
     v.fontName = m_font.family();
     v.fontSize = m_font.pointSize() > 0 ? m_font.pointSize() : settings().MessageFontSize;
     v.deleteQuestion = CBDeleteQuestion->isChecked();
     v.wrapLines = CBWrapLines->isChecked();
-    v.longLines = SEWrapLines->value();
+    v.longLines = spinValue(SEWrapLines, m_shown.longLines);
     v.readMailInStartup = CBReadMailInStartUp->isChecked();
-    v.spacesByTab = SESpacesbytab->value();
+    v.spacesByTab = spinValue(SESpacesbytab, m_shown.spacesByTab);
     v.mime = mimeRows();
     v.seeWindowsRegistryFirst = CBLookWinRegistryFirst->isChecked();
     v.codeQuotedPrintable = CBQuotedPrintable->isChecked();
@@ -482,7 +494,7 @@ SetupValues TFSetup::values() const
     v.signSentMail = CBSignSentMails->isChecked();
     v.signAsAttach = chosen(signAsAttachGroup);
     v.timeDst = CBDST->isChecked();
-    v.timeGmt = SEGMT->value();
+    v.timeGmt = spinValue(SEGMT, m_shown.timeGmt);
     v.xUrl = EWebHomePage->text();
     v.httpBrowser = EHTMLBrowser->text();
     v.soundFile = ESound->text();
@@ -502,16 +514,15 @@ SetupValues TFSetup::values() const
 
 bool TFSetup::OKBtnClick()
 {
-    switch (commitSetup(values())) {
-    case SetupResult::InvalidAddresses:
+    const SetupResult result = commitSetup(values(), m_shown.ras);
+    if (!result.addressesValid) {
         showMessage(Strings::text(295));
         return false;
-    case SetupResult::WriteFailed:
-        showMessage(Strings::text(Str::ErrorWriting));
-        break;
-    case SetupResult::Saved:
-        break;
     }
+    if (!result.userFileSaved)
+        showMessage(Strings::text(Str::ErrorWriting));
+    if (!result.dialUpSaved)
+        showMessage(Strings::text(kErrorWritingDialUp) + u'\n' + settings().GlobalIniPath);
     accept();
     return true;
 }
@@ -528,7 +539,11 @@ void TFSetup::selectPage(int page)
 
 void TFSetup::RGMailClientClick(int client)
 {
-    SEPopServerPort->setValue(client == 1 ? 143 : 110);
+    // A click on the client already chosen keeps the port the user set.
+    if (client != m_mailClient) {
+        m_mailClient = client;
+        SEPopServerPort->setValue(client == 1 ? 143 : 110);
+    }
     updateRetrieveControls();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -117,8 +118,13 @@ private:
     void updateRasControls();
     void setMimeRows(const QList<MimeRow> &rows);
     QList<MimeRow> mimeRows() const;
+    // The spin's value once the user changed it; until then the stored value, which may lie outside its range.
+    int spinValue(const QSpinBox *spin, int stored) const;
 
     int m_requestedPage = 3;
+    SetupValues m_shown;                   // the values the controls were filled from
+    QSet<const QSpinBox *> m_touchedSpins; // spins changed since then
+    int m_mailClient = 0;                  // the client chosen in RGMailClient
     QFont m_font;
     QString m_tmpSetting;   // TmpDirectory as shown, and the folder the picker could show for it
     QString m_tmpShown;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSpinBox>
 
 namespace ondrel {
@@ -67,6 +68,8 @@ TFTimeServer::TFTimeServer(ClientSocket *socket, QWidget *parent)
 void TFTimeServer::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (event->spontaneous()) // back from minimised: keep the user's choice
+        return;
     const Settings &s = settings();
     SEGMT->setValue(s.TimeGMT);
     CBDST->setChecked(s.TimeDST);

@@ -18,13 +18,16 @@
 #include "tools/TimeQuery.h"
 #include "tools/windows/ToolWindows.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QShowEvent>
 #include <QSpinBox>
+#include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,7 +93,7 @@ struct ClockRecorder {
     ~ClockRecorder() { installClockSetter(previous); }
 };
 
-// A user file in a temporary folder as settings().UserIni.
+// The profile file of a logged-in user in a temporary folder, open as settings().UserIni.
 struct UserFile {
     QTemporaryDir dir;
     QString path;
@@ -102,10 +105,21 @@ struct UserFile {
         f.open(QIODevice::WriteOnly);
         f.write(contents);
         f.close();
-        settings().UserIni = std::make_unique<IniFile>(path);
+        Settings &s = settings();
+        s.UserName = QStringLiteral("bob");
+        s.UserDir = dir.path();
+        s.UserIniPath = path;
+        s.GlobalIniPath = dir.path() + QStringLiteral("/program/ondrel.ini");
+        s.LoggedIn = true;
+        s.UserIni = std::make_unique<IniFile>(path);
     }
     ~UserFile() { resetSettings(); }
     QString value(const QString &section, const QString &key) const { return IniFile(path).value(section, key); }
+    QByteArray bytes() const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 };
 
 } // namespace
@@ -176,22 +190,31 @@ private slots:
 
     void memoClearedWhenFull_data()
     {
+        QTest::addColumn<int>("lineCount");
         QTest::addColumn<int>("pieceSize");
-        QTest::newRow("one receive") << 100000;
-        QTest::newRow("2000-byte blocks") << 2000;
-        QTest::newRow("7-byte pieces") << 7;
+        QTest::addColumn<int>("firstKept"); // 0: not cleared
+        QTest::newRow("200 lines fit") << 200 << 100000 << 0;
+        QTest::newRow("200 lines in 7-byte pieces") << 200 << 7 << 0;
+        QTest::newRow("201 lines") << 201 << 100000 << 201;
+        QTest::newRow("250 lines, one receive") << 250 << 100000 << 201;
+        QTest::newRow("250 lines, 2000-byte blocks") << 250 << 2000 << 201;
+        QTest::newRow("250 lines, 7-byte pieces") << 250 << 7 << 201;
+        // After the first clearing the warning counts: 4 + 196 lines fill the memo again.
+        QTest::newRow("450 lines, cleared twice") << 450 << 2000 << 397;
     }
     void memoClearedWhenFull()
     {
-        // 250 lines: the memo never exceeds 200 lines, shows the warning once
-        // full, and goes on with the rest; no line is lost or cut.
+        // The memo takes 200 lines; the line after the 200th clears it, the
+        // warning is written and the rest follows. No line is lost or cut.
+        QFETCH(int, lineCount);
         QFETCH(int, pieceSize);
+        QFETCH(int, firstKept);
         QStringList memo;
-        const QByteArray answer = numberedLines(1, 250);
+        const QByteArray answer = numberedLines(1, lineCount);
         for (qsizetype i = 0; i < answer.size(); i += pieceSize)
             FingerQuery::appendToMemo(memo, answer.mid(i, pieceSize));
-        QStringList expected = warning();
-        for (int i = 200; i <= 250; ++i)
+        QStringList expected = firstKept ? warning() : QStringList{};
+        for (int i = firstKept ? firstKept : 1; i <= lineCount; ++i)
             expected << QStringLiteral("line %1").arg(i);
         expected << QString();
         QCOMPARE(memo, expected);
@@ -301,6 +324,35 @@ private slots:
         s->serverCloses();
         QCOMPARE(failed.size(), 1);
         QCOMPARE(dialogs.messages(), QStringList{Strings::text(278)});
+        QCOMPARE(Hourglass::depth(), 0);
+    }
+
+    void answerLongerThanTheProbeFails_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("pieceSize");
+        QTest::newRow("one chunk") << QByteArray("ECHO\r\n!") << 100;
+        QTest::newRow("byte by byte") << QByteArray("echo\n\r\n") << 1;
+        QTest::newRow("a server that keeps sending") << QByteArray(100000, 'x') << 255;
+    }
+    void answerLongerThanTheProbeFails()
+    {
+        // Every receive restarts the watchdog: an answer that outgrew the probe must end the query itself.
+        QFETCH(QByteArray, answer);
+        QFETCH(int, pieceSize);
+        ScriptedDialogs dialogs;
+        settings().TimeOut = 600000;
+        EchoQuery q(manualSocket());
+        QSignalSpy finished(&q, &Conversation::finished);
+        QSignalSpy failed(&q, &Conversation::failed);
+        q.start(QStringLiteral("echo.test"), 7);
+        FakeSocket *s = connected(q.socket());
+        for (qsizetype i = 0; i < answer.size() && s->isConnected(); i += pieceSize)
+            s->serverSends(answer.mid(i, pieceSize));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(dialogs.messages(), QStringList{Strings::text(9)});
+        QVERIFY(!s->isConnected());
         QCOMPARE(Hourglass::depth(), 0);
     }
 
@@ -552,6 +604,78 @@ private slots:
         QVERIFY(w.BOk->isEnabled());
     }
 
+    void historyOnlyInTheUsersOwnFile_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("logged-in user's profile") << "own" << true;
+        QTest::newRow("login cancelled: the global file") << "global" << false;
+        QTest::newRow("one file for all users (-i)") << "shared" << false;
+        QTest::newRow("login not accepted yet") << "unverified" << false;
+        QTest::newRow("profile file is the global file") << "same" << false;
+    }
+    void historyOnlyInTheUsersOwnFile()
+    {
+        QFETCH(QString, situation);
+        QFETCH(bool, written);
+        UserFile file("[echoserver]\nserver1=a\n");
+        Settings &s = settings();
+        if (situation == u"global") {
+            // The state after a cancelled login: no user, the settings read from the global file.
+            s.UserName.clear();
+            s.UserDir.clear();
+            s.UserIniPath.clear();
+            s.LoggedIn = false;
+            s.GlobalIniPath = file.path;
+        } else if (situation == u"shared") {
+            s.IniOverridePath = file.path;
+        } else if (situation == u"unverified") {
+            s.LoggedIn = false;
+        } else if (situation == u"same") {
+            s.GlobalIniPath = file.path;
+        }
+        const QByteArray before = file.bytes();
+        ScriptedDialogs dialogs;
+        TFEcho w(manualSocket());
+        QCOMPARE(w.CBHost->count(), 1);
+        w.CBHost->setCurrentText(QStringLiteral("echo.test"));
+        w.BOkClick();
+        QCOMPARE(w.CBHost->count(), 2);
+        QVERIFY(dialogs.messages().isEmpty());
+        if (written) {
+            QCOMPARE(file.value("echoserver", "server1"), QStringLiteral("echo.test"));
+            QCOMPARE(file.value("echoserver", "server2"), QStringLiteral("a"));
+        } else {
+            QCOMPARE(file.bytes(), before);
+        }
+    }
+
+    void timeWindowKeepsTheZoneWhenRestored()
+    {
+        UserFile user;
+        settings().TimeGMT = -2;
+        settings().TimeDST = true;
+        ScriptedDialogs dialogs;
+        ClockRecorder clock;
+        auto *socket = manualSocket();
+        TFTimeServer w(socket);
+        w.show();
+        QCOMPARE(w.SEGMT->value(), -2);
+        w.SEGMT->setValue(5);
+        w.CBDST->setChecked(false);
+        // Back from minimised: the window system sends a spontaneous show event.
+        QShowEvent restored;
+        QSpontaneKeyEvent::setSpontaneous(&restored);
+        qApp->notify(&w, &restored); // sendEvent() would clear the spontaneous mark
+        QCOMPARE(w.SEGMT->value(), 5);
+        QVERIFY(!w.CBDST->isChecked());
+        w.CBTimeServer->setCurrentText(QStringLiteral("time.test"));
+        w.BOkClick();
+        socket->connectNow();
+        socket->serverSends(QByteArray::fromHex("B73BEAF0"));
+        QCOMPARE(w.ETimeIs->text(), QStringLiteral("17:34:56"));
+    }
+
     void timeWindowShowsTheTime_data()
     {
         QTest::addColumn<bool>("sharedIni");
@@ -577,7 +701,8 @@ private slots:
         QCOMPARE(w.CBDST->isHidden(), sharedIni);
         w.CBTimeServer->setCurrentText(QStringLiteral("time.test"));
         w.BOkClick();
-        QCOMPARE(user.value("timeserver", "server1"), QStringLiteral("time.test"));
+        // A configuration file shared by all users keeps no tool history.
+        QCOMPARE(user.value("timeserver", "server1"), sharedIni ? QString() : QStringLiteral("time.test"));
         socket->connectNow();
         socket->serverSends(QByteArray::fromHex("B73BEAF0"));
         QCOMPARE(w.ETimeIs->text(), QStringLiteral("11:34:56"));
