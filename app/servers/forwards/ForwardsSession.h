@@ -32,6 +32,8 @@ public:
     bool startSave(const QString &host, int port, const QString &user, const QStringList &addresses);
     Mode mode() const { return m_mode; }
     bool running() const { return m_running; }
+    // Ends a running conversation at once: connection closed, nothing shown, no done().
+    void abandon();
     // The watchdog and count-down interval in ms (the TimeOut setting).
     void setTimeOutMs(int ms);
 
