@@ -1,7 +1,8 @@
 #pragma once
 // The forwards-server dialogue: "forward" user, "pass", then either "show"
 // (list mode) or "eraseall" and one "add" per address (save mode), then "quit".
-// Every ending emits done(after) telling the window what to do next.
+// A reply code from 400 to 599 is a refusal. Every ending emits done(after)
+// telling the window what to do next.
 
 #include "shell/Conversation.h"
 
