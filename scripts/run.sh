@@ -5,7 +5,9 @@
 # tests/peers/ run on loopback (POP3/IMAP Dovecot, SMTP, news, password
 # change, finger, echo, time), and a demo configuration points at them. Log in
 # as "tester" with the password "secret42"; the profile is created on the first
-# login. The servers stop when the program ends.
+# login. The servers stop when the program ends. A server that cannot be
+# installed or started is left out: the program starts all the same, and the
+# last lines before it starts say which servers are missing.
 #
 #   bash scripts/run.sh            demo set-up
 #   bash scripts/run.sh --no-demo  the program alone, with the user's own configuration
@@ -27,12 +29,16 @@ if [ $demo -eq 0 ]; then
   exec build/bin/ondrel "${args[@]}"
 fi
 
-bash tests/peers/install.sh
+bash tests/peers/install.sh || echo "run: not every demo server could be installed; going on with those there are" >&2
 dir=${ONDREL_DEMO_DIR:-/tmp/ondrel-demo}
 mkdir -p "$dir/users"
 servers="$dir/servers"
 mkdir -p "$servers"
-bash tests/peers/start.sh "$servers"
+rm -f "$servers/servers.env"
+missing="all of them (see the messages above)"
+if ONDREL_SERVERS_PARTIAL=1 bash tests/peers/start.sh "$servers"; then
+  missing=$(sed -n "s/^ONDREL_SERVERS_MISSING='\(.*\)'\$/\1/p" "$servers/servers.env")
+fi
 trap 'bash "$root/tests/peers/stop.sh" "$servers" >/dev/null 2>&1 || true' EXIT
 
 cat > "$dir/ondrel.ini" <<INI
@@ -69,5 +75,9 @@ INI
 echo
 echo "Demo: log in as user \"tester\" with the password \"secret42\" (POP3 on 127.0.0.1:10110)."
 echo "The demo files are in $dir."
+if [ -n "$missing" ]; then
+  echo "These demo servers are not running: $missing. Ondrel starts without them;"
+  echo "what needs them will say it cannot reach its server."
+fi
 cd "$dir"
 "$root/build/bin/ondrel" "-u$dir/users.ini" "${args[@]}"

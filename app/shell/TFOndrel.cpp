@@ -101,7 +101,7 @@ TFOndrel::TFOndrel(QWidget *parent) : QMainWindow(parent)
     buildMenus();
     buildToolBar();
     MDebug->setVisible(false);
-    s.MailerName = QStringLiteral("Ondrel for Windows V4.0.0 (32)");
+    s.MailerName = QStringLiteral("Ondrel for Linux V4.0.0");
 
     WindowRegistry &reg = WindowRegistry::instance();
     m_handle = reg.add(this, QStringLiteral("TFOndrel"), this);

@@ -19,6 +19,7 @@ bindaddress:    127.0.0.1
 port:           $NNTP_PORT
 nnrpdpostport:  $NNTP_PORT
 artcutoff:      0
+nnrpdloadlimit: 0
 ovmethod:       tradindexed
 hismethod:      hisv6
 enableoverview: true

@@ -5,6 +5,12 @@
 # (ports, users, passwords, paths) for the tests. Stop with stop.sh DIR.
 # Servers left running by an earlier run whose owner has gone are stopped
 # first; servers that another live process started make this fail.
+#
+# With ONDREL_SERVERS_PARTIAL=1 (the demo start of scripts/run.sh) a server
+# that is not installed, whose ports are taken, or that does not come up is
+# left out with a message and the others start; servers.env then names the
+# missing ones in ONDREL_SERVERS_MISSING. Otherwise (the tests) any of these
+# stops the whole start.
 set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -17,14 +23,49 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 [ $# -eq 1 ] || die "usage: start.sh DIR"
 [ "$(id -u)" = 0 ] || die "start.sh must run as root (the servers bind ports and drop privileges)"
-for exe in /usr/sbin/dovecot /usr/sbin/xinetd /usr/sbin/poppassd /usr/sbin/in.fingerd /usr/bin/finger \
-           "$INN_BIN/innd" "$INN_BIN/nnrpd" "$INN_BIN/ctlinnd" /usr/bin/openssl "$PY"; do
+PARTIAL=${ONDREL_SERVERS_PARTIAL:-0}
+
+# The servers by the names their functions and pid files use.
+SERVERS=(dovecot smtp inn xinetd)
+declare -A TITLE=([dovecot]="Dovecot (POP3, IMAP)" [smtp]="SMTP ($SMTP_SERVER)" [inn]="INN (news)"
+                  [xinetd]="xinetd (password change, finger, echo, time)")
+declare -A LEFT_OUT=()
+wanted() { [ -z "${LEFT_OUT[$1]+x}" ]; }
+# Server $1 cannot run for the reason $2: the start fails, or in partial mode goes on without it.
+leave_out() {
+    [ "$PARTIAL" = 1 ] || die "$2"
+    say "$2: going on without ${TITLE[$1]}"
+    LEFT_OUT[$1]=$2
+}
+# Runs "$@" (which may die) for server $1 in a subshell of its own; a failure leaves the server out for reason $2.
+for_server() {
+    local server=$1 reason=$2 rc
+    shift 2
+    wanted "$server" || return 0
+    set +e
+    ( set -e; "$@" )
+    rc=$?
+    set -e
+    [ $rc -eq 0 ] || leave_out "$server" "$reason"
+}
+need() { # server, the programs it needs
+    local server=$1 exe
+    shift
+    for exe in "$@"; do
+        [ -x "$exe" ] || { leave_out "$server" "$exe is missing: run tests/peers/install.sh first"; return 0; }
+    done
+}
+
+for exe in /usr/bin/openssl "$PY"; do
     [ -x "$exe" ] || die "$exe is missing: run tests/peers/install.sh first"
 done
+need dovecot /usr/sbin/dovecot
+need inn "$INN_BIN/innd" "$INN_BIN/nnrpd" "$INN_BIN/ctlinnd"
+need xinetd /usr/sbin/xinetd /usr/sbin/poppassd /usr/sbin/in.fingerd /usr/bin/finger
 if [ "$SMTP_SERVER" = opensmtpd ]; then
-    [ -x /usr/sbin/smtpd ] || die "/usr/sbin/smtpd is missing: run tests/peers/install.sh first"
+    need smtp /usr/sbin/smtpd
 elif [ "$SMTP_SERVER" = aiosmtpd ]; then
-    "$PY" -c 'import aiosmtpd' 2> /dev/null || die "python3-aiosmtpd is missing: run tests/peers/install.sh first"
+    "$PY" -c 'import aiosmtpd' 2> /dev/null || leave_out smtp "python3-aiosmtpd is missing: run tests/peers/install.sh first"
 else
     die "ONDREL_SMTP_SERVER must be opensmtpd or aiosmtpd, not \"$SMTP_SERVER\""
 fi
@@ -71,12 +112,21 @@ if [ -n "$(pids_of_instance "$DIR")" ]; then
     bash "$HERE/stop.sh" "$DIR"
 fi
 
-"$PY" "$HERE/portsfree.py" "Dovecot IMAP:$IMAP_PORT" "Dovecot IMAPS:$IMAPS_PORT" "Dovecot POP3:$POP3_PORT" \
-    "Dovecot POP3S:$POP3S_PORT" "SMTP:$SMTP_PORT" "INN innd:$NNTP_PORT" "INN nnrpd:$NNTP_RO_PORT" \
-    "poppassd:$POPPASS_PORT" "finger:$FINGER_PORT" "echo:$ECHO_PORT" "echo:$ECHO_PORT/udp" \
-    "time:$TIME_PORT" "time:$TIME_PORT/udp" "daytime:$DAYTIME_PORT" \
-    || die "free these ports first (a server from another run, or another program)"
-smtp_check_free
+declare -A PORTS=([dovecot]="Dovecot IMAP:$IMAP_PORT|Dovecot IMAPS:$IMAPS_PORT|Dovecot POP3:$POP3_PORT|Dovecot POP3S:$POP3S_PORT"
+                  [smtp]="SMTP:$SMTP_PORT" [inn]="INN innd:$NNTP_PORT|INN nnrpd:$NNTP_RO_PORT"
+                  [xinetd]="poppassd:$POPPASS_PORT|finger:$FINGER_PORT|echo:$ECHO_PORT|echo:$ECHO_PORT/udp|time:$TIME_PORT|time:$TIME_PORT/udp|daytime:$DAYTIME_PORT")
+if [ "$PARTIAL" = 1 ]; then
+    for server in "${SERVERS[@]}"; do
+        wanted "$server" || continue
+        IFS='|' read -r -a ports <<< "${PORTS[$server]}"
+        "$PY" "$HERE/portsfree.py" "${ports[@]}" || leave_out "$server" "its ports are in use"
+    done
+    for_server smtp "another OpenSMTPD is running" smtp_check_free
+else
+    IFS='|' read -r -a ports <<< "${PORTS[dovecot]}|${PORTS[smtp]}|${PORTS[inn]}|${PORTS[xinetd]}"
+    "$PY" "$HERE/portsfree.py" "${ports[@]}" || die "free these ports first (a server from another run, or another program)"
+    smtp_check_free
+fi
 
 # --- build
 rm -rf "$DIR"/{dovecot,smtp,inn,xinetd,tls,home,pids} "$DIR/servers.env"
@@ -87,26 +137,47 @@ mkdir -p "$DIR/pids" "$DIR/tls" "$DIR/smtp/home/$MAIL_USER" "$DIR/home"
       -keyout "$DIR/tls/key.pem" -out "$DIR/tls/cert.pem" > "$DIR/tls/openssl.log" 2>&1 ) \
     || { cat "$DIR/tls/openssl.log" >&2; die "cannot make the TLS certificate"; }
 chmod 644 "$DIR/tls/cert.pem"
-dovecot_build "$DIR"
-smtp_build "$DIR"
-inn_build "$DIR"
-xinetd_build "$DIR"
-users_setup "$DIR"
+for_server dovecot "Dovecot could not be set up" dovecot_build "$DIR"
+for_server smtp "the SMTP server could not be set up" smtp_build "$DIR"
+for_server inn "INN could not be set up" inn_build "$DIR"
+for_server xinetd "xinetd could not be set up" xinetd_build "$DIR"
+for_server xinetd "the users for poppassd and finger could not be made" users_setup "$DIR"
 
 owner=$ONDREL_SERVERS_OWNER
 printf 'dir=%s\nowner=%s\nowner_start=%s\n' "$DIR" "$owner" "$(proc_start "$owner" || true)" > "$STATE_FILE"
 
 # --- start; on any failure stop what was started
 trap 'rc=$?; if [ $rc -ne 0 ]; then say "start failed, stopping what was started"; bash "$HERE/stop.sh" "$DIR"; fi; exit $rc' EXIT
-dovecot_start "$DIR"
-smtp_start "$DIR"
-inn_start "$DIR"
-xinetd_start "$DIR"
+for server in "${SERVERS[@]}"; do
+    if wanted "$server"; then "${server}_start" "$DIR"; fi
+done
 
-dovecot_wait "$DIR" || die "Dovecot did not come up (log: $DIR/dovecot/dovecot.log)"
-smtp_wait "$DIR" || die "the SMTP server ($SMTP_SERVER) did not come up (log: $DIR/smtp/smtpd.log)"
-inn_wait "$DIR" || die "INN did not come up (innd and nnrpd log only to syslog; output: $DIR/inn/log)"
-xinetd_wait "$DIR" || die "xinetd did not come up (log: $DIR/xinetd/xinetd.log)"
+# Stops server $1 after it failed to come up (stop.sh finds whatever is left).
+stop_server() {
+    local names=("$1") name pid
+    if [ "$1" = inn ]; then
+        inn_shutdown "$DIR"
+        names=(innd nnrpd)
+    fi
+    for name in "${names[@]}"; do
+        pid=$(cat "$DIR/pids/$name" 2> /dev/null) || continue
+        kill -TERM "$pid" 2> /dev/null || true
+    done
+}
+came_up() { # server, the reason when it did not
+    wanted "$1" || return 0
+    "${1}_wait" "$DIR" && return 0
+    [ "$PARTIAL" != 1 ] || stop_server "$1"
+    leave_out "$1" "$2"
+}
+came_up dovecot "Dovecot did not come up (log: $DIR/dovecot/dovecot.log)"
+came_up smtp "the SMTP server ($SMTP_SERVER) did not come up (log: $DIR/smtp/smtpd.log)"
+came_up inn "INN did not come up (innd and nnrpd log only to syslog; output: $DIR/inn/log)"
+came_up xinetd "xinetd did not come up (log: $DIR/xinetd/xinetd.log)"
+missing=""
+for server in "${SERVERS[@]}"; do
+    wanted "$server" || missing="${missing:+$missing, }${TITLE[$server]}"
+done
 
 read -r seed_count seed_octets <<< "$(dovecot_seed_octets)"
 ( umask 077
@@ -143,6 +214,11 @@ ONDREL_FINGER_NAME='${FINGER_GECOS%%,*}'
 ONDREL_ECHO_PORT=$ECHO_PORT
 ONDREL_TIME_PORT=$TIME_PORT
 ONDREL_DAYTIME_PORT=$DAYTIME_PORT
+ONDREL_SERVERS_MISSING='$missing'
 EOF
 )
-say "all servers up; settings in $DIR/servers.env"
+if [ -z "$missing" ]; then
+    say "all servers up; settings in $DIR/servers.env"
+else
+    say "servers up except $missing; settings in $DIR/servers.env"
+fi

@@ -7,6 +7,7 @@
 #include "TestMain.h"
 
 #include "platform/IniFile.h"
+#include "platform/Strings.h"
 #include "platform/TcpClientSocket.h"
 #include "platform/windows/WindowRegistry.h"
 #include "core/config/ConfigFiles.h"
@@ -92,6 +93,7 @@ QByteArray serverIni(quint16 port, int client, bool readAtStart)
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
+    void namesItsPlatform();
     void captions_data();
     void captions();
     void buttonsAndCredit();
@@ -113,6 +115,28 @@ private slots:
     void passwordCheckAfterLogin_data();
     void passwordCheckAfterLogin();
 };
+
+void TestMainWindow::namesItsPlatform()
+{
+    Fixture f;
+    QCOMPARE(f.main->windowTitle(), QStringLiteral("Ondrel 4.0 (for Linux)"));
+    QCOMPARE(settings().MailerName, QStringLiteral("Ondrel for Linux V4.0.0"));
+    // No text of the program or its help pages claims another system.
+    const QStringList others{"Windows 95", "Windows NT", "Win32", "Windows registry"};
+    QStringList texts;
+    for (int n = 0; n < 450; ++n)
+        texts << Strings::text(n);
+    const QDir help(QStringLiteral(ONDREL_SOURCE_DIR "/app/resources/help"));
+    for (const QString &name : help.entryList({QStringLiteral("*.htm")})) {
+        QFile page(help.filePath(name));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        texts << QString::fromUtf8(page.readAll());
+    }
+    QVERIFY(texts.size() > 450);
+    for (const QString &t : texts)
+        for (const QString &o : others)
+            QVERIFY2(!t.contains(o), qPrintable(t.left(200)));
+}
 
 void TestMainWindow::captions_data()
 {

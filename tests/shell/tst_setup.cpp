@@ -149,6 +149,7 @@ private slots:
         // Quoted-printable off: "ask before" cannot be used.
         QVERIFY(!d.CBQuotedPrintable->isChecked());
         QVERIFY(!d.CBAskBeforeCode->isEnabled());
+        QCOMPARE(d.CBLookWinRegistryFirst->text(), QStringLiteral("First, find viewer in the desktop's file associations"));
         // Three entries and the closing blank one.
         QCOMPARE(d.SGMimeSetup->rowCount(), 4);
         QCOMPARE(f.cell(1, 0), QStringLiteral("TEXT/HTML"));

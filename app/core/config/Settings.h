@@ -43,7 +43,7 @@ struct Settings {
     QStringList BinaryCoders;
     QString MessageFontName = QStringLiteral("Courier New");
     int MessageFontSize = 8;
-    QString MailerName = QStringLiteral("Ondrel for Windows V4.0.0 (32)");
+    QString MailerName = QStringLiteral("Ondrel for Linux V4.0.0");
     int MainWindowHandle = 0;
     int ImapIndexHandle = 0;
 

@@ -34,6 +34,7 @@ Dialogs::Answer QtDialogs::ask(Kind kind, const QString &caption, const QString 
         std = QMessageBox::Yes | QMessageBox::No;
     QMessageBox box(icon, caption.isEmpty() ? appTitle() : caption, text, std, activeParent());
     switch (box.exec()) {
+    case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     case QMessageBox::Cancel: return Answer::Cancel;

@@ -12,7 +12,8 @@
 namespace ondrel {
 
 namespace {
-constexpr int Refusal = 500;
+// A 4xx or 5xx code: the server refused the command.
+bool isRefusal(int code) { return code >= 400 && code <= 599; }
 }
 
 ForwardsSession::ForwardsSession(ClientSocket *socket, QObject *parent) : Conversation(socket, parent)
@@ -94,6 +95,15 @@ void ForwardsSession::succeed(After after)
     emit done(after);
 }
 
+void ForwardsSession::abandon()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_cursor.reset();
+    fail({});
+}
+
 void ForwardsSession::askPassword()
 {
     // The server waits while the user types: no time-out meanwhile.
@@ -139,7 +149,7 @@ void ForwardsSession::replyLine(const QByteArray &line)
         endWith(Strings::text(Str::Error) + u' ' + QString::fromUtf8(line), After::KeepOpen);
         return;
     }
-    const bool refused = code == Refusal;
+    const bool refused = isRefusal(code);
     switch (s) {
     case AfterForward:
         if (refused) {
@@ -160,7 +170,8 @@ void ForwardsSession::replyLine(const QByteArray &line)
         return;
     case AfterPassSave:
         if (refused) {
-            endWith(Strings::text(Str::InvalidPassword), After::CloseWindow);
+            // The edited list stays in the window for another try.
+            endWith(Strings::text(Str::InvalidPassword), After::KeepOpen);
             return;
         }
         if (m_addresses.isEmpty())
@@ -200,11 +211,16 @@ void ForwardsSession::replyLine(const QByteArray &line)
 
 void ForwardsSession::showReply(const QByteArray &line)
 {
-    if (!line.startsWith("200 ")) {
+    if (m_listLines.isEmpty() && isRefusal(forwardReplyCode(line))) {
+        endWith(Strings::text(Str::Error) + u' ' + QString::fromUtf8(line.mid(line.indexOf(' ') + 1)), After::KeepOpen);
+        return;
+    }
+    // The reply ends with a line beginning "200 " after which nothing more has come: the server
+    // waits for the next command. A "200 " line with more of the reply behind it is a list line.
+    if (!line.startsWith("200 ") || !pending().isEmpty()) {
         m_listLines << line;
         return;
     }
-    // The closing line ends the list.
     bool none = line.contains("No forw");
     for (const QByteArray &l : m_listLines)
         none = none || l.contains("No forw");

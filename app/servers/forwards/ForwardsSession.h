@@ -1,7 +1,8 @@
 #pragma once
 // The forwards-server dialogue: "forward" user, "pass", then either "show"
 // (list mode) or "eraseall" and one "add" per address (save mode), then "quit".
-// Every ending emits done(after) telling the window what to do next.
+// A reply code from 400 to 599 is a refusal. Every ending emits done(after)
+// telling the window what to do next.
 
 #include "core/conversation/Conversation.h"
 
@@ -32,6 +33,8 @@ public:
     bool startSave(const QString &host, int port, const QString &user, const QStringList &addresses);
     Mode mode() const { return m_mode; }
     bool running() const { return m_running; }
+    // Ends a running conversation at once: connection closed, nothing shown, no done().
+    void abandon();
     // The watchdog and count-down interval in ms (the TimeOut setting).
     void setTimeOutMs(int ms);
 

@@ -241,7 +241,7 @@ void TFSetup::build()
     Badd = named(new QPushButton(QStringLiteral("&Add"), p4), "Badd");
     BDelete = named(new QPushButton(QStringLiteral("&Delete"), p4), "BDelete");
     BClearViewer = named(new QPushButton(QStringLiteral("Clear Viewer"), p4), "BClearViewer");
-    CBLookWinRegistryFirst = check(p4, "CBLookWinRegistryFirst", QStringLiteral("First, find viewer at Windows registry"));
+    CBLookWinRegistryFirst = check(p4, "CBLookWinRegistryFirst", QStringLiteral("First, find viewer in the desktop's file associations"));
     GBSentTextCode = named(new QGroupBox(Strings::text(185), p4), "GBSentTextCode");
     CBQuotedPrintable = check(GBSentTextCode, "CBQuotedPrintable", Strings::text(180));
     CBAskBeforeCode = check(GBSentTextCode, "CBAskBeforeCode", Strings::text(181));

@@ -89,7 +89,7 @@ void TestStrings::compiledInTable()
     Strings::load();
     QCOMPARE(Strings::text(Str::Progress), QStringLiteral("Progress:"));
     QCOMPARE(Strings::text(380), QStringLiteral("Pass \"From\" line to SMTP daemon"));
-    QCOMPARE(Strings::text(Str::ApplicationTitle), QStringLiteral("Ondrel 4.0 (for Windows 95 and NT)"));
+    QCOMPARE(Strings::text(Str::ApplicationTitle), QStringLiteral("Ondrel 4.0 (for Linux)"));
     QCOMPARE(Strings::text(-1), QString());
     QCOMPARE(Strings::text(450), QString());
 }

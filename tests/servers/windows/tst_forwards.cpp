@@ -1,17 +1,23 @@
 #include "FakeSocket.h"
+#include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
+#include "WindowClosing.h"
 
 #include "mime/types/NotifySound.h"
 #include "servers/windows/ServerWindows.h"
 #include "servers/forwards/ForwardList.h"
 #include "servers/forwards/ForwardsPassword.h"
 #include "servers/forwards/ForwardsSession.h"
+#include "servers/windows/forwards/TFDlgPass.h"
 #include "servers/windows/forwards/TFForw.h"
+#include "platform/Hourglass.h"
 #include "platform/windows/WindowRegistry.h"
 #include "core/config/Settings.h"
 
 #include <QBuffer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -141,9 +147,10 @@ void TestForwardsSession::transcript_data()
         QTest::newRow("save empty list: erase only" + p) << true << QStringList{}
             << QStringList{kGreeting, "200 Hi", "200 Ok", "200 Erased", "200 Bye"}
             << login + QStringList{"eraseall", "quit"} << QStringList{} << QString() << After::CloseWindow << piece;
+        // The window stays with the edited list, so the user can type the password again.
         QTest::newRow("password refused, save" + p) << true << QStringList{"a@x"}
             << QStringList{kGreeting, "200 Hi", "500 No"} << login << QStringList{} << "Invalid password!"
-            << After::CloseWindow << piece;
+            << After::KeepOpen << piece;
         QTest::newRow("two addresses on a line: nothing erased" + p) << true << QStringList{"a@x", "b@y c@z"}
             << QStringList{kGreeting, "200 Hi", "200 Ok"} << login << QStringList{} << "Error in forwards!"
             << After::KeepOpen << piece;
@@ -154,11 +161,39 @@ void TestForwardsSession::transcript_data()
             << QStringList{kGreeting, "200 Hi", "200 Ok", "200 Erased", "200 Added", "500 Full"}
             << login + QStringList{"eraseall", "add a@x", "add b@y"} << QStringList{} << "Error adding forwards!"
             << After::KeepOpen << piece;
-        QTest::newRow("only 500 refuses" + p) << true << QStringList{"a@x"}
-            << QStringList{kGreeting, "550 Hmm", "400 Ok", "501 Erased", "200 Added", "200 Bye"}
+        // Every 4xx and 5xx code refuses; other codes go on.
+        QTest::newRow("550 to forward" + p) << false << QStringList{} << QStringList{kGreeting, "550 Who?"}
+            << QStringList{"forward anne"} << QStringList{} << "Username required!" << After::CloseWindow << piece;
+        QTest::newRow("421 to pass" + p) << false << QStringList{} << QStringList{kGreeting, "200 Hi", "421 Busy"}
+            << login << QStringList{} << "Invalid password!" << After::CloseWindow << piece;
+        QTest::newRow("554 to show" + p) << false << QStringList{}
+            << QStringList{kGreeting, "200 Hi", "200 Ok", "554 Not allowed"} << login + QStringList{"show"}
+            << QStringList{} << "Error! Not allowed" << After::KeepOpen << piece;
+        QTest::newRow("535 to pass, save" + p) << true << QStringList{"a@x"}
+            << QStringList{kGreeting, "200 Hi", "535 No"} << login << QStringList{} << "Invalid password!"
+            << After::KeepOpen << piece;
+        QTest::newRow("450 to eraseall" + p) << true << QStringList{"a@x"}
+            << QStringList{kGreeting, "200 Hi", "200 Ok", "450 Locked"} << login + QStringList{"eraseall"}
+            << QStringList{} << "Error erasing forwards!" << After::KeepOpen << piece;
+        QTest::newRow("550 to add" + p) << true << QStringList{"a@x", "b@y"}
+            << QStringList{kGreeting, "200 Hi", "200 Ok", "200 Erased", "550 Bad address"}
+            << login + QStringList{"eraseall", "add a@x"} << QStringList{} << "Error adding forwards!"
+            << After::KeepOpen << piece;
+        QTest::newRow("other codes go on" + p) << true << QStringList{"a@x"}
+            << QStringList{kGreeting, "250 Hi", "354 Ok", "299 Erased", "201 Added", "200 Bye"}
             << login + QStringList{"eraseall", "add a@x", "quit"} << QStringList{} << QString() << After::CloseWindow
             << piece;
+        // An address that itself begins with "200 " is not the end of the list.
+        QTest::newRow("address beginning with 200" + p) << false << QStringList{}
+            << QStringList{kGreeting, "200 Hi", "200 Ok", "250-a@x", "250-200 b@y|250-c@z", "200 End", "200 Bye"}
+            << login + QStringList{"show", "quit"} << QStringList{"a@x", "200 b@y", "c@z"} << QString()
+            << After::KeepOpen << piece;
     }
+    // List lines with the code 200: the reply is the whole receive, its last line the closing one.
+    QTest::newRow("list lines coded 200") << false << QStringList{}
+        << QStringList{kGreeting, "200 Hi", "200 Ok", "200 a@x|200 b@y|200 End", "200 Bye"}
+        << QStringList{"forward anne", "pass secret", "show", "quit"} << QStringList{"a@x", "b@y"} << QString()
+        << After::KeepOpen << 0;
 }
 
 void TestForwardsSession::transcript()
@@ -330,6 +365,9 @@ private slots:
     void init() { profile(); }
     void showListsThenSaveCloses();
     void timeOutLeavesOnlyCancel();
+    void escapeOrCloseBoxEndsConversation_data();
+    void escapeOrCloseBoxEndsConversation();
+    void refusedPasswordKeepsListForAnotherTry();
     void clearSendsNothing();
     void factories();
 };
@@ -382,6 +420,74 @@ void TestForwardsWindow::timeOutLeavesOnlyCancel()
     QVERIFY(!w.isVisible());
 }
 
+void TestForwardsWindow::escapeOrCloseBoxEndsConversation_data()
+{
+    QTest::addColumn<QString>("how"); // Esc (in the memo) or the close box
+    QTest::addColumn<bool>("saving");
+    QTest::newRow("Esc while listing") << "Esc" << false;
+    QTest::newRow("close box while listing") << "close box" << false;
+    QTest::newRow("Esc while saving") << "Esc" << true;
+    QTest::newRow("close box while saving") << "close box" << true;
+}
+
+void TestForwardsWindow::escapeOrCloseBoxEndsConversation()
+{
+    // No time-out: a silent server never ends the conversation by itself.
+    QFETCH(QString, how);
+    QFETCH(bool, saving);
+    settings().TimeOut = 0;
+    ScriptedDialogs dialogs;
+    ShownWindow shown;
+    FakeSocket *socket = shown.socket;
+    TFForw &w = shown.w;
+    QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
+    if (saving) {
+        play(socket, {kGreeting, "200 Hi", "200 Ok", "250-a@x|200 End", "200 Bye"}, 0, *w.conversation());
+        w.BOk->click();
+        socket->connectNow();
+        play(socket, {kGreeting}, 0, *w.conversation());
+    }
+    QVERIFY(!w.BCancel->isEnabled());
+    QVERIFY(Hourglass::depth() > 0);
+    closeEndsConversation(w, w.MForwards, how, *w.conversation(), *socket, dialogs);
+    QVERIFY(!w.conversation()->running());
+}
+
+void TestForwardsWindow::refusedPasswordKeepsListForAnotherTry()
+{
+    settings().LoggedIn = false;
+    ScriptedDialogs dialogs;
+    QStringList typed{"wrong", "right"};
+    setForwardsPasswordPrompter([&] { settings().Password = typed.takeFirst(); });
+    setNotifySoundSink([](const QString &) {});
+    auto *socket = new FakeSocket;
+    socket->autoConnect = false;
+    TFForw w(socket);
+    typed.prepend(QStringLiteral("right")); // the list at show
+    w.show();
+    socket->connectNow();
+    play(socket, {kGreeting, "200 Hi", "200 Ok", "250-a@x|200 End", "200 Bye"}, 0, *w.conversation());
+    w.MForwards->setPlainText(QStringLiteral("a@x\nb@y"));
+    w.BOk->click();
+    socket->connectNow();
+    play(socket, {kGreeting, "200 Hi", "500 Wrong password"}, 0, *w.conversation());
+    QCOMPARE(dialogs.messages(), QStringList{"Invalid password!"});
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.MForwards->toPlainText(), QStringLiteral("a@x\nb@y"));
+    QVERIFY(w.BOk->isEnabled() && w.BClear->isEnabled() && w.BCancel->isEnabled());
+
+    socket->takeWritten();
+    w.BOk->click();
+    socket->connectNow();
+    play(socket, {kGreeting, "200 Hi", "200 Ok", "200 Erased", "200 Added", "200 Added", "200 Bye"}, 0,
+         *w.conversation());
+    setForwardsPasswordPrompter({});
+    setNotifySoundSink({});
+    QCOMPARE(commands(socket), (QStringList{"forward anne", "pass right", "eraseall", "add a@x", "add b@y", "quit"}));
+    QVERIFY(typed.isEmpty());
+    QVERIFY(!w.isVisible());
+}
+
 void TestForwardsWindow::clearSendsNothing()
 {
     ScriptedDialogs dialogs;
@@ -414,6 +520,64 @@ void TestForwardsWindow::factories()
     r.clear();
 }
 
+// The password prompt, answered through the real modal dialog.
+class TestForwardsPasswordPrompt : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { profile(); }
+    void keepsPasswordEmptiesEdit_data();
+    void keepsPasswordEmptiesEdit();
+};
+
+void TestForwardsPasswordPrompt::keepsPasswordEmptiesEdit_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("OK button") << "OK";
+    QTest::newRow("Enter") << "Enter";
+    QTest::newRow("Esc") << "Esc";
+}
+
+void TestForwardsPasswordPrompt::keepsPasswordEmptiesEdit()
+{
+    QFETCH(QString, how);
+    WindowRegistry &r = WindowRegistry::instance();
+    r.clear();
+    auto *made = new TFDlgPass; // the prompt made at program start
+    r.add(made, QStringLiteral("TFDlgPass"), nullptr);
+    QCOMPARE(made->windowTitle(), QStringLiteral("I need your password:"));
+    QCOMPARE(made->Label1->text(), QStringLiteral("User:"));
+    QCOMPARE(made->EPassword->echoMode(), QLineEdit::Password);
+    for (const QString &user : {QStringLiteral("anne"), QStringLiteral("bob")}) {
+        settings().UserName = user;
+        QString shownUser, shownText;
+        bool focused = false;
+        ModalDriver driver([&](QWidget *d) {
+            auto *dlg = qobject_cast<TFDlgPass *>(d);
+            QVERIFY(dlg);
+            shownUser = dlg->Label2->text();
+            shownText = dlg->EPassword->text();
+            focused = dlg->focusWidget() == dlg->EPassword;
+            QTest::keyClicks(dlg->EPassword, QStringLiteral("pw-") + user);
+            if (how == QLatin1String("OK"))
+                dlg->BBOk->click();
+            else
+                QTest::keyClick(dlg->EPassword, how == QLatin1String("Esc") ? Qt::Key_Escape : Qt::Key_Return);
+        });
+        TFDlgPass::ask();
+        QVERIFY(driver.acted());
+        QVERIFY(!driver.timedOut());
+        QCOMPARE(shownUser, user);
+        QCOMPARE(shownText, QString()); // emptied after the last answer
+        QVERIFY(focused);
+        QCOMPARE(settings().Password, QStringLiteral("pw-") + user);
+        QCOMPARE(made->EPassword->text(), QString());
+        QVERIFY(!made->isVisible());
+    }
+    delete made;
+    r.clear();
+}
+
 ONDREL_TEST_CLASS(TestForwardsSession)
 ONDREL_TEST_CLASS(TestForwardsWindow)
+ONDREL_TEST_CLASS(TestForwardsPasswordPrompt)
 #include "tst_forwards.moc"

@@ -2,6 +2,7 @@
 #include "FakeSocket.h"
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
+#include "WindowClosing.h"
 
 #include "platform/TcpClientSocket.h"
 #include "servers/poppass/PasswordChange.h"
@@ -81,6 +82,7 @@ void TestPasswordChange::transcript_data()
         QTest::newRow("new password refused" + p) << 3 << "500 Bad new password." << "Error! Bad new password."
                                                   << piece;
         QTest::newRow("4xx is a refusal too" + p) << 1 << "421 Busy." << "Error! Busy." << piece;
+        QTest::newRow("any 5xx refuses" + p) << 3 << "550 Not allowed." << "Error! Not allowed." << piece;
         QTest::newRow("no code" + p) << 2 << "Yes" << "Error! " << piece;
     }
     QTest::newRow("goodbye without code still ends it") << 4 << "whatever" << QString() << 0;
@@ -212,6 +214,8 @@ private slots:
     void change_data();
     void change();
     void timeOutKeepsWindow();
+    void escapeOrCloseBoxEndsChange_data();
+    void escapeOrCloseBoxEndsChange();
 };
 
 void TestPoppassWindow::init()
@@ -313,23 +317,70 @@ void TestPoppassWindow::change()
     QVERIFY(!w.isVisible());
 }
 
+namespace {
+// A shown window whose Ok started a change; the connection is up.
+struct StartedChange {
+    FakeSocket *socket = new FakeSocket;
+    TFPoppass w{socket};
+    StartedChange()
+    {
+        socket->autoConnect = false;
+        w.show();
+        for (QLineEdit *e : {w.EOldPw, w.ENewPw1, w.ENewPw2})
+            e->setText(QStringLiteral("x"));
+        w.BOk->click();
+        socket->connectNow();
+    }
+};
+} // namespace
+
 void TestPoppassWindow::timeOutKeepsWindow()
 {
     ScriptedDialogs dialogs;
-    auto *socket = new FakeSocket;
-    socket->autoConnect = false;
-    TFPoppass w(socket);
-    w.show();
-    for (QLineEdit *e : {w.EOldPw, w.ENewPw1, w.ENewPw2})
-        e->setText(QStringLiteral("x"));
-    w.BOk->click();
-    socket->connectNow();
+    StartedChange started;
+    FakeSocket *socket = started.socket;
+    TFPoppass &w = started.w;
     reply(socket, kGoodReplies[0], 0);
     socket->fireTimeOut();
     QCOMPARE(dialogs.messages(), QStringList{"Time Out!"});
     QVERIFY(w.isVisible());
     QVERIFY(!socket->isConnected());
     w.BOk->click(); // a new try is possible
+    QCOMPARE(socket->openCount, 2);
+}
+
+void TestPoppassWindow::escapeOrCloseBoxEndsChange_data()
+{
+    QTest::addColumn<QString>("how"); // Esc (in an edit) or the close box
+    QTest::addColumn<int>("repliesBefore");
+    QTest::newRow("Esc before the greeting") << "Esc" << 0;
+    QTest::newRow("Esc after the old password") << "Esc" << 3;
+    QTest::newRow("close box before the greeting") << "close box" << 0;
+    QTest::newRow("close box after user") << "close box" << 2;
+}
+
+void TestPoppassWindow::escapeOrCloseBoxEndsChange()
+{
+    // No time-out: a silent server never ends the change by itself.
+    QFETCH(QString, how);
+    QFETCH(int, repliesBefore);
+    settings().TimeOut = 0;
+    settings().LoggedIn = true;
+    ScriptedDialogs dialogs;
+    StartedChange started;
+    FakeSocket *socket = started.socket;
+    TFPoppass &w = started.w;
+    for (int i = 0; i < repliesBefore; ++i)
+        reply(socket, kGoodReplies[i], 0);
+    closeEndsConversation(w, w.ENewPw2, how, *w.conversation(), *socket, dialogs);
+    QVERIFY(!w.conversation()->running());
+    QCOMPARE(settings().Password, QStringLiteral("Old-pass-1"));
+    // Shown again, the window starts afresh and Ok opens a new connection.
+    w.show();
+    QCOMPARE(w.EOldPw->text(), QString());
+    for (QLineEdit *e : {w.EOldPw, w.ENewPw1, w.ENewPw2})
+        e->setText(QStringLiteral("x"));
+    w.BOk->click();
     QCOMPARE(socket->openCount, 2);
 }
 

@@ -20,7 +20,7 @@ TFForw::TFForw(ClientSocket *socket, QWidget *parent)
 {
     setObjectName(QStringLiteral("TFForw"));
     setWindowTitle(QStringLiteral("Adding forwards"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     WindowRegistry::instance().add(this, QStringLiteral("TFForw"), nullptr);
     ClientSocket1->setObjectName(QStringLiteral("ClientSocket1"));
 
@@ -97,11 +97,18 @@ void TFForw::BCancelClick() { close(); }
 
 void TFForw::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && BCancel->isEnabled()) {
+    // Esc closes even while a conversation runs and the buttons are disabled.
+    if (event->key() == Qt::Key_Escape) {
         BCancelClick();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void TFForw::closeEvent(QCloseEvent *event)
+{
+    ClientSocket1->abandon();
+    QWidget::closeEvent(event);
 }
 
 void TFForw::listed(const QStringList &addresses) { MForwards->setPlainText(addresses.join(u'\n')); }

@@ -1,6 +1,7 @@
 #pragma once
 // The forwards window: showing it fetches the list into MForwards; Ok replaces
 // the server's list with the memo's lines (empty lines dropped) and closes.
+// Esc and the close box close it at any time, ending a running conversation.
 
 #include "servers/forwards/ForwardsSession.h"
 
@@ -38,6 +39,8 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Closing ends a running conversation.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void setButtons(bool on);

@@ -11,6 +11,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -92,6 +93,23 @@ void TFPoppass::BOkClick()
 }
 
 void TFPoppass::BCancelClick() { close(); }
+
+void TFPoppass::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        BCancelClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TFPoppass::closeEvent(QCloseEvent *event)
+{
+    // Closing ends a running change without a word; the passwords go with it.
+    if (CSPopPass->running())
+        CSPopPass->fail({});
+    QWidget::closeEvent(event);
+}
 
 void TFPoppass::changed()
 {

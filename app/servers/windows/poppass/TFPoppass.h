@@ -32,6 +32,10 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Esc closes the window, as Cancel does.
+    void keyPressEvent(QKeyEvent *event) override;
+    // Closing ends a running change.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void prepare();
