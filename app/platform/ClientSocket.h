@@ -54,6 +54,8 @@ public:
     // Switches an open plain connection to TLS (STARTTLS, STLS); encrypted() follows.
     virtual void startTls() = 0;
     virtual bool isEncrypted() const = 0;
+    // Whether the last openFailed() came from a name that could not be resolved.
+    virtual bool lastOpenFailureWasLookup() const { return false; }
 
 signals:
     void connected();

@@ -21,6 +21,7 @@ constexpr int DiskNotReady = 16;
 constexpr int ErrorLaunching = 17;
 constexpr int LineBreakInCommand = 18;
 constexpr int ConnectionLost = 19;
+constexpr int BadReply = 41;             // "The server's reply could not be read."
 constexpr int ApplicationTitle = 20;     // "Ondrel 4.0 (for Linux)"
 constexpr int ErrorWriting = 245;        // "Error writing to file!"
 constexpr int ServerDisconnected = 278;  // "Server disconnected!"

@@ -82,6 +82,7 @@ void TcpClientSocket::onError()
         m_opening = false;
         stopCountDown();
         QString text;
+        m_lookupFailed = err == QAbstractSocket::HostNotFoundError;
         if (err == QAbstractSocket::HostNotFoundError)
             text = QStringLiteral("Host %1 not found.").arg(address());
         else if (err == QAbstractSocket::ConnectionRefusedError)

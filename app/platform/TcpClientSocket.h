@@ -22,6 +22,7 @@ public:
     QString localAddress() const override;
     void startTls() override;
     bool isEncrypted() const override;
+    bool lastOpenFailureWasLookup() const override { return m_lookupFailed; }
 
 private:
     void onError();
@@ -30,6 +31,7 @@ private:
     bool m_closing = false;
     bool m_announced = false;
     bool m_tlsReported = false;
+    bool m_lookupFailed = false;
 };
 
 } // namespace ondrel

@@ -1,5 +1,6 @@
 #include "shell/TFOndrel.h"
 #include "core/login/CheckPassword.h"
+#include "core/conversation/ShowFailure.h"
 #include "core/config/ConfigFiles.h"
 #include "core/config/Profile.h"
 #include "core/config/Settings.h"
@@ -470,7 +471,13 @@ void TFOndrel::CheckPasswordNow()
     if (m_check)
         m_check->deleteLater();
     m_check = new CheckPassword(m_socketFactory(), this);
-    connect(m_check, &CheckPassword::accepted, this, &TFOndrel::EnableUserCommands);
+    connect(m_check, &Conversation::failed, this, &showFailure);
+    connect(m_check, &CheckPassword::accepted, this, [this] {
+        EnableUserCommands();
+        // The count only when the server told it (a refused select still logs the user in).
+        if (const QString text = m_check->countText(); !text.isEmpty())
+            showMessage(text);
+    });
     connect(m_check, &CheckPassword::refused, this, [this] {
         DisableUserCommands();
         windowMessage(WindowMessage{WM::LoginFailed, 0, 0, {}}); // a profile made for this login goes again
@@ -664,6 +671,8 @@ void TFOndrel::MISubscribeOndrelClick()
     if (m_subscribe)
         m_subscribe->deleteLater();
     m_subscribe = new SubscribeList(m_socketFactory(), this);
+    connect(m_subscribe, &Conversation::failed, this, &showFailure);
+    connect(m_subscribe, &Conversation::finished, this, [] { showMessage(SubscribeList::sentText()); });
     m_subscribe->start();
 }
 

@@ -31,8 +31,7 @@ QString EchoQuery::resultText() const
 void EchoQuery::connectedToServer()
 {
     m_clock.start();
-    if (!sendRaw(m_probe))
-        fail(Strings::text(Str::ConnectionLost));
+    sendRaw(m_probe);
 }
 
 void EchoQuery::rawData()
@@ -44,7 +43,7 @@ void EchoQuery::rawData()
         // Not our probe. A silent server ends by the watchdog; one that sends more
         // than it was sent would restart the watchdog for ever.
         if (m_received.size() > m_probe.size())
-            fail(Strings::text(Str::Error));
+            fail(Failure::Kind::BadReply, Strings::text(Str::Error));
         return;
     }
     m_elapsed = m_clock.elapsed();
@@ -53,7 +52,7 @@ void EchoQuery::rawData()
 
 void EchoQuery::peerClosed()
 {
-    fail(Strings::text(Str::ServerDisconnected));
+    fail(Failure::Kind::Lost, Strings::text(Str::ServerDisconnected));
 }
 
 } // namespace ondrel

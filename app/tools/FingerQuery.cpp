@@ -1,6 +1,5 @@
 #include "tools/FingerQuery.h"
 
-#include "platform/Dialogs.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 #include "core/conversation/ReplyLines.h"
@@ -21,10 +20,8 @@ FingerQuery::FingerQuery(ClientSocket *socket, QObject *parent)
 bool FingerQuery::start(const QString &host, int port, const QString &user)
 {
     const QByteArray name = user.toUtf8();
-    if (name.contains('\r') || name.contains('\n')) {
-        showMessage(Strings::text(Str::LineBreakInCommand));
+    if (name.contains('\r') || name.contains('\n'))
         return false;
-    }
     m_query = name + '\n';
     m_lines.clear();
     setComponentTimeOut(ComponentTimeOutSeconds);
@@ -34,8 +31,7 @@ bool FingerQuery::start(const QString &host, int port, const QString &user)
 
 void FingerQuery::connectedToServer()
 {
-    if (!sendRaw(m_query))
-        fail(Strings::text(Str::ConnectionLost));
+    sendRaw(m_query);
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "tools/TimeQuery.h"
 #include "tools/SystemClock.h"
 
-#include "platform/Dialogs.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 
@@ -82,18 +81,16 @@ void TimeQuery::rawData()
 void TimeQuery::peerClosed()
 {
     // Fewer than four bytes carry no time: a result built from them would be wrong.
-    fail(Strings::text(Str::Error));
+    fail(Failure::Kind::BadReply, Strings::text(Str::Error));
 }
 
 void TimeQuery::complete()
 {
     m_result = convert(countOf(m_bytes), m_gmt, m_dst);
+    m_clockError.clear();
+    if (m_setClock)
+        m_clockError = clockSetter()(m_result.utcSeconds);
     finish();
-    if (m_setClock) {
-        const QString why = clockSetter()(m_result.utcSeconds);
-        if (!why.isEmpty())
-            showMessage(why);
-    }
 }
 
 } // namespace ondrel

@@ -32,6 +32,8 @@ public:
     Result result() const { return m_result; }
     // The result as shown (hours, minutes and seconds, two digits each).
     QString resultText() const;
+    // Why the computer's clock could not be set (empty when it was, or was not asked to be).
+    QString clockError() const { return m_clockError; }
 
     // The time of day of an RFC 868 count (taken as unsigned) with the offset and daylight saving applied.
     static Result convert(quint32 count, int gmtOffset, bool dst);
@@ -50,6 +52,7 @@ private:
     bool m_dst = false;
     bool m_setClock = false;
     Result m_result;
+    QString m_clockError;
 };
 
 } // namespace ondrel

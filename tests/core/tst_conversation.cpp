@@ -6,6 +6,7 @@
 #include "platform/Progress.h"
 #include "platform/TcpClientSocket.h"
 #include "core/conversation/Conversation.h"
+#include "core/conversation/TaggedConversation.h"
 #include "core/conversation/ReplyLines.h"
 
 #include <QBuffer>
@@ -35,7 +36,14 @@ protected:
     }
     void replyLines(const QList<QByteArray> &l) override { blocks << l; }
     void bulkDone() override { ++bulkEnds; }
+    void smtpReply(const SmtpReply &r) override { smtp << r; }
+
+public:
+    QList<SmtpReply> smtp;
 };
+
+// Failures as "Kind: text" for comparisons.
+QString describe(const Failure &f) { return QString::fromLatin1(failureKindName(f.kind)) + QStringLiteral(": ") + f.text; }
 
 struct RecordingProgress : Progress {
     QList<int> values;
@@ -162,9 +170,14 @@ private slots:
     void watchdogTimesOut();
     void watchdogRestartsOnReceive();
     void componentTimeOut();
-    void openFailureIsShown();
+    void openFailureIsReported();
     void peerCloseIsReported();
     void keepAlive();
+    void commandObjects();
+    void authenticationThenTheCommandAgain();
+    void repliesHaveCaps_data();
+    void repliesHaveCaps();
+    void smtpRepliesWhole();
     void transcriptMasksSecrets();
     void overARealSocket();
 };
@@ -270,15 +283,26 @@ void TestConversation::bulkProgress()
 
 void TestConversation::commandsWithLineBreaksAreRefused()
 {
-    ScriptedDialogs d;
+    // Send or fail: a command holding CR or LF is never sent and ends the conversation.
+    for (const QByteArray &bad : {QByteArray("user bob\r\npass x"), QByteArray("rcpt to:<a@b>\n"), QByteArray("a\rb")}) {
+        ScriptedDialogs d;
+        Recorder r(new FakeSocket);
+        FakeSocket *s = connectFake(r);
+        QSignalSpy failed(&r, &Conversation::failed);
+        QVERIFY(!r.sendCommand(bad));
+        QCOMPARE(s->written(), QByteArray());
+        QCOMPARE(describe(r.failure()), QStringLiteral("Local: The command text holds a line break and was not sent."));
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(r.isEnded());
+        QVERIFY(!r.isRunning());
+        QVERIFY(!r.sendCommand("noop")); // nothing more after the end
+        QCOMPARE(d.messages(), QStringList{}); // the conversation shows nothing itself
+    }
+    // Bulk data is never checked for line breaks.
     Recorder r(new FakeSocket);
     FakeSocket *s = connectFake(r);
-    QVERIFY(!r.sendCommand("user bob\r\npass x"));
-    QVERIFY(!r.sendCommand("rcpt to:<a@b>\n"));
-    QCOMPARE(s->written(), QByteArray());
-    QCOMPARE(d.messages().size(), 2);
-    QVERIFY(r.sendCommand("noop"));
-    QCOMPARE(s->written(), QByteArray("noop\r\n"));
+    QVERIFY(r.sendRaw("line 1\r\nline 2\r\n.\r\n"));
+    QCOMPARE(s->written(), QByteArray("line 1\r\nline 2\r\n.\r\n"));
 }
 
 void TestConversation::longCommandsAreSentWhole()
@@ -298,8 +322,8 @@ void TestConversation::watchdogTimesOut()
     r.setWatchdogInterval(50);
     FakeSocket *s = connectFake(r);
     QVERIFY(failed.wait(2000));
-    QCOMPARE(failed.first().first().toString(), QStringLiteral("Time Out!"));
-    QCOMPARE(d.messages(), QStringList{"Time Out!"});
+    QCOMPARE(describe(failed.first().first().value<Failure>()), QStringLiteral("TimedOut: Time Out!"));
+    QCOMPARE(d.messages(), QStringList{});
     QVERIFY(!s->isConnected());
     QVERIFY(r.isEnded());
 }
@@ -329,19 +353,28 @@ void TestConversation::componentTimeOut()
     FakeSocket *s = connectFake(r);
     s->fireTimeOut();
     QCOMPARE(failed.count(), 1);
-    QCOMPARE(d.messages(), QStringList{"Time Out!"});
+    QCOMPARE(describe(r.failure()), QStringLiteral("TimedOut: Time Out!"));
     QVERIFY(!s->isConnected());
 }
 
-void TestConversation::openFailureIsShown()
+void TestConversation::openFailureIsReported()
 {
     ScriptedDialogs d;
     Recorder r(new FakeSocket);
     QSignalSpy failed(&r, &Conversation::failed);
-    static_cast<FakeSocket *>(r.socket())->failNextOpen(QStringLiteral("Host mail.test not found."));
+    static_cast<FakeSocket *>(r.socket())->failNextOpen(QStringLiteral("Connection refused by mail.test, port 110."));
     r.open(QStringLiteral("mail.test"), 110);
+    QVERIFY(r.isRunning());
     QVERIFY(failed.wait(1000));
-    QCOMPARE(d.messages(), QStringList{"Host mail.test not found."});
+    QCOMPARE(describe(r.failure()), QStringLiteral("Connect: Connection refused by mail.test, port 110."));
+    QVERIFY(!r.isRunning());
+    QCOMPARE(d.messages(), QStringList{});
+    // A name that does not resolve, over the real socket.
+    Recorder real(new TcpClientSocket);
+    QSignalSpy realFailed(&real, &Conversation::failed);
+    real.open(QStringLiteral("no-such-host.invalid"), 110);
+    QVERIFY(realFailed.wait(10000));
+    QCOMPARE(real.failure().kind, Failure::Kind::Lookup);
 }
 
 void TestConversation::peerCloseIsReported()
@@ -354,31 +387,133 @@ void TestConversation::peerCloseIsReported()
     s->serverCloses();
     QCOMPARE(r.lines, QList<QByteArray>{"+OK bye"});
     QCOMPARE(failed.count(), 1);
-    QCOMPARE(d.messages(), QStringList{"Disconnected from server!"});
+    QCOMPARE(describe(r.failure()), QStringLiteral("Lost: Disconnected from server!"));
+    // In the closing state the same close is the successful end.
+    Recorder closing(new FakeSocket);
+    QSignalSpy finished(&closing, &Conversation::finished);
+    FakeSocket *c = connectFake(closing);
+    closing.setState(Conversation::ClosingState);
+    c->serverCloses();
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(closing.isEnded());
 }
 
 void TestConversation::keepAlive()
 {
     Recorder r(new FakeSocket);
-    r.setKeepAlive(40, "noop");
+    r.setKeepAlive(20, "noop");
     FakeSocket *s = connectFake(r);
     r.setState(5);
     r.setBusy(true);
-    QTest::qWait(150);
+    QTest::qWait(80);
     QCOMPARE(s->written(), QByteArray()); // a running command: nothing is sent
     r.setBusy(false);
     QTRY_VERIFY_WITH_TIMEOUT(s->written().startsWith("noop\r\n"), 2000);
-    QCOMPARE(r.state(), 9);
-    r.setKeepAlive(0, {}); // no further keep-alives for the rest of the test
-    const int sent = int(s->written().count("noop\r\n"));
-    // A user command sent before the keep-alive replies came: those replies are skipped.
+    QTest::qWait(80);
+    // One keep-alive at a time: the next waits for the reply of the one before.
+    QCOMPARE(s->written(), QByteArray("noop\r\n"));
+    QCOMPARE(r.state(), 5); // the keep-alive never touches the conversation's state
+    r.setKeepAlive(0, {});
+    // A user command sent while the keep-alive's reply is outstanding, which expects a block:
+    // the keep-alive's reply is a line of its own, the block is the command's.
     r.setBusy(true);
-    r.sendCommand("stat");
-    QByteArray replies;
-    for (int i = 0; i < sent; ++i)
-        replies += "+OK\r\n";
-    s->serverSendsAt(replies + "+OK 3 846\r\n", {2});
-    QCOMPARE(r.lines, QList<QByteArray>{"+OK 3 846"});
+    r.sendCommand("list");
+    r.expectMultiLine();
+    s->serverSendsAt("+OK\r\n1 120\r\n..2 200\r\n.\r\n", {3});
+    QCOMPARE(r.lines, QList<QByteArray>{});
+    QCOMPARE(r.blocks, (QList<QList<QByteArray>>{{"1 120", ".2 200"}}));
+    QCOMPARE(r.state(), 5);
+}
+
+void TestConversation::commandObjects()
+{
+    Recorder r(new FakeSocket);
+    FakeSocket *s = connectFake(r);
+    QStringList got;
+    auto record = [&got](const QByteArray &status, const QList<QByteArray> &block) {
+        got << QString::fromLatin1(status + (block.isEmpty() ? "" : " | " + block.join(" | ")));
+    };
+    const auto positive = [](const QByteArray &status) { return status.startsWith('+'); };
+    r.command({"stat", false, {}, record});
+    r.command({"list", false, positive, record});
+    r.command({"retr 9", false, positive, record});
+    // One at a time: each goes when the one before is answered.
+    QCOMPARE(s->takeWritten(), QByteArray("stat\r\n"));
+    s->serverSendsAt("+OK 2 320\r\n", {4});
+    QCOMPARE(s->takeWritten(), QByteArray("list\r\n"));
+    s->serverSendsAt("+OK\r\n1 120\r\n2 200\r\n.\r\n-ERR no such message\r\n+OK after\r\n", {9, 20});
+    QCOMPARE(s->takeWritten(), QByteArray("retr 9\r\n"));
+    QCOMPARE(got, (QStringList{"+OK 2 320", "+OK | 1 120 | 2 200", "-ERR no such message"}));
+    QCOMPARE(r.pendingCommands(), 0);
+    QCOMPARE(r.lines, QList<QByteArray>{"+OK after"}); // not a command's reply
+}
+
+void TestConversation::authenticationThenTheCommandAgain()
+{
+    // NNTP: a 480 asks for AUTHINFO; the refused command is sent again once, its reply goes to its handler.
+    Recorder r(new FakeSocket);
+    FakeSocket *s = connectFake(r);
+    QStringList got;
+    auto record = [&got](const QByteArray &status, const QList<QByteArray> &) { got << QString::fromLatin1(status); };
+    r.setAuthenticator([](const QByteArray &status) { return status.startsWith("480"); }, [&] {
+        return QList<LineCommand>{{"AUTHINFO USER tester", false, {}, record}, {"AUTHINFO PASS secret42", true, {}, record}};
+    });
+    r.command({"GROUP test.one", false, {}, record});
+    s->serverSends("480 Authentication required\r\n");
+    s->serverSends("381 Password required\r\n");
+    s->serverSends("281 Authentication accepted\r\n");
+    s->serverSends("480 Authentication required\r\n"); // refused again: no third try
+    QCOMPARE(s->written(), QByteArray("GROUP test.one\r\nAUTHINFO USER tester\r\nAUTHINFO PASS secret42\r\n"
+                                      "GROUP test.one\r\n"));
+    QCOMPARE(got, (QStringList{"381 Password required", "281 Authentication accepted", "480 Authentication required"}));
+}
+
+void TestConversation::repliesHaveCaps_data()
+{
+    QTest::addColumn<int>("framing");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("line") << int(Conversation::Framing::Line) << QByteArray("+OK ");
+    QTest::newRow("block line") << int(Conversation::Framing::MultiLine) << QByteArray("1 ");
+    QTest::newRow("smtp reply") << int(Conversation::Framing::Smtp) << QByteArray("250-");
+    QTest::newRow("raw data not taken") << int(Conversation::Framing::Raw) << QByteArray("x");
+}
+
+void TestConversation::repliesHaveCaps()
+{
+    // A reply without its line end is never held without limit: past the cap it is a bad reply.
+    QFETCH(int, framing);
+    QFETCH(QByteArray, start);
+    Recorder r(new FakeSocket);
+    FakeSocket *s = connectFake(r);
+    switch (Conversation::Framing(framing)) {
+    case Conversation::Framing::MultiLine: r.expectMultiLine(); break;
+    case Conversation::Framing::Smtp: r.expectSmtp(); break;
+    case Conversation::Framing::Raw: r.expectRaw(); break;
+    default: break;
+    }
+    s->serverSends(start);
+    const QByteArray piece(64 * 1024, 'a');
+    for (int i = 0; i < 64 && !r.isEnded(); ++i) // up to 4 MiB
+        s->serverSends(piece);
+    QVERIFY(r.isEnded());
+    QCOMPARE(r.failure().kind, Failure::Kind::BadReply);
+    QVERIFY2(r.failure().text.startsWith(QLatin1String("The server's reply could not be read.")), qPrintable(r.failure().text));
+    QVERIFY(r.pending().size() <= 2 * Conversation::RawCap);
+}
+
+void TestConversation::smtpRepliesWhole()
+{
+    const QByteArray stream = "250-smtp.test hello\r\n250-PIPELINING\r\n250 8BITMIME\r\n354 go ahead\r\n";
+    for (int cut = 0; cut < stream.size(); ++cut) {
+        Recorder r(new FakeSocket);
+        FakeSocket *s = connectFake(r);
+        r.expectSmtp();
+        s->serverSendsAt(stream, cut ? QList<int>{cut} : QList<int>{});
+        QCOMPARE(r.smtp.size(), 2);
+        QCOMPARE(r.smtp[0].code, 250);
+        QCOMPARE(r.smtp[0].lines, (QList<QByteArray>{"smtp.test hello", "PIPELINING", "8BITMIME"}));
+        QCOMPARE(r.smtp[1].code, 354);
+    }
 }
 
 void TestConversation::transcriptMasksSecrets()
@@ -391,7 +526,9 @@ void TestConversation::transcriptMasksSecrets()
     s->serverSends("+OK ready\r\n");
     r.sendCommand("user anne");
     r.sendCommand("pass secret42", true);
-    QCOMPARE(log.data(), QByteArray("S: +OK ready\nC: user anne\nC: pass ********\n"));
+    s->serverSendsAt("+OK\r\n+OK 2 m", {1, 4});
+    s->serverSends("essages\r\n");
+    QCOMPARE(log.data(), QByteArray("S: +OK ready\nC: user anne\nC: pass ********\nS: +OK\nS: +OK 2 messages\n"));
 }
 
 void TestConversation::overARealSocket()
@@ -420,6 +557,154 @@ void TestConversation::overARealSocket()
     QCOMPARE(server.receivedLines(), (QList<QByteArray>{"user anne", "quit"}));
 }
 
+// An IMAP session: records the untagged responses that reach the mailbox state.
+class Mailbox : public TaggedConversation {
+public:
+    using TaggedConversation::TaggedConversation;
+    QStringList untagged;
+    using TaggedConversation::submit;
+
+protected:
+    void untaggedResponse(const ImapResponse &r) override
+    {
+        untagged << QString::fromLatin1(QByteArray::number(r.number()) + ' ' + r.keyword() + r.status());
+    }
+};
+
+FakeSocket *connectMailbox(Mailbox &m)
+{
+    auto *s = static_cast<FakeSocket *>(m.socket());
+    s->autoConnect = false;
+    m.open(QStringLiteral("imap.test"), 143);
+    s->connectNow();
+    return s;
+}
+
+QString outcomeName(TaggedCommand::Outcome o)
+{
+    switch (o) {
+    case TaggedCommand::Outcome::Ok: return QStringLiteral("OK");
+    case TaggedCommand::Outcome::No: return QStringLiteral("NO");
+    case TaggedCommand::Outcome::Bad: return QStringLiteral("BAD");
+    case TaggedCommand::Outcome::Lost: return QStringLiteral("Lost");
+    }
+    return {};
+}
+
+class TestTaggedConversation : public QObject {
+    Q_OBJECT
+private slots:
+    void oneOutcomePerCommandAndUntaggedToTheMailbox();
+    void keepAliveHasItsOwnTag();
+    void literalsWaitForTheContinuation();
+    void literalPlusGoesAtOnce();
+    void unknownTagIsABadReply();
+};
+
+void TestTaggedConversation::oneOutcomePerCommandAndUntaggedToTheMailbox()
+{
+    Mailbox m(new FakeSocket);
+    m.tags().restart(2);
+    FakeSocket *s = connectMailbox(m);
+    QStringList outcomes;
+    auto record = [&outcomes](const QByteArray &name) {
+        return [&outcomes, name](TaggedCommand::Outcome o, const ImapResponse &) { outcomes << name + ' ' + outcomeName(o); };
+    };
+    s->serverSends("* OK ready\r\n");
+    QCOMPARE(m.submit({"select inbox", false, {}, record("select")}), QByteArray("2"));
+    QCOMPARE(m.submit({"fetch 1 (flags)", false, {}, record("fetch")}), QByteArray("3"));
+    QCOMPARE(m.submit({"store 9 +flags (\\Deleted)", false, {}, record("store")}), QByteArray("4"));
+    QCOMPARE(s->takeWritten(), QByteArray("2 select inbox\r\n3 fetch 1 (flags)\r\n4 store 9 +flags (\\Deleted)\r\n"));
+    // Untagged data reaches the mailbox whichever command runs; tagged replies end their own command.
+    s->serverSendsAt("* 3 EXISTS\r\n* 1 RECENT\r\n2 OK [READ-WRITE] done\r\n* 1 FETCH (FLAGS (\\Seen))\r\n"
+                     "* 2 EXPUNGE\r\n4 NO no such message\r\n3 OK done\r\n", {5, 40, 77});
+    QCOMPARE(m.untagged, (QStringList{"-1 OK", "3 EXISTS", "1 RECENT", "1 FETCH", "2 EXPUNGE"}));
+    QCOMPARE(outcomes, (QStringList{"select OK", "store NO", "fetch OK"}));
+    QCOMPARE(m.pendingTagged(), 0);
+    // A command still waiting when the connection goes gets Lost, once.
+    m.submit({"check", false, {}, record("check")});
+    s->serverCloses();
+    QCOMPARE(outcomes.last(), QStringLiteral("check Lost"));
+    QCOMPARE(outcomes.size(), 4);
+    QCOMPARE(m.failure().kind, Failure::Kind::Lost);
+}
+
+void TestTaggedConversation::keepAliveHasItsOwnTag()
+{
+    Mailbox m(new FakeSocket);
+    m.tags().restart(2);
+    m.setKeepAlive(20, "noop");
+    FakeSocket *s = connectMailbox(m);
+    m.setState(7);
+    QTRY_COMPARE_WITH_TIMEOUT(s->written(), QByteArray("2 noop\r\n"), 2000);
+    QStringList outcomes;
+    m.setBusy(true);
+    m.submit({"uid search all", false, {}, [&](TaggedCommand::Outcome o, const ImapResponse &r) {
+                  outcomes << outcomeName(o) + ' ' + QString::fromLatin1(r.tag());
+              }});
+    // The NOOP's reply comes first and ends only the NOOP; the search's reply ends the search.
+    s->serverSends("* 4 EXISTS\r\n2 OK NOOP completed\r\n* SEARCH 1 2\r\n3 OK Search completed\r\n");
+    QCOMPARE(outcomes, QStringList{"OK 3"});
+    QCOMPARE(m.untagged, (QStringList{"4 EXISTS", "-1 SEARCH"}));
+    QCOMPARE(m.state(), 7);
+}
+
+void TestTaggedConversation::literalsWaitForTheContinuation()
+{
+    Mailbox m(new FakeSocket);
+    m.tags().restart(5);
+    FakeSocket *s = connectMailbox(m);
+    QStringList outcomes;
+    TaggedCommand append{"append Sent ", false, {{"Subject: x\r\n\r\n.\r\nbody\r\n", {}}}, {}};
+    append.done = [&](TaggedCommand::Outcome o, const ImapResponse &) { outcomes << outcomeName(o); };
+    m.submit(append);
+    m.submit({"noop", false, {}, {}}); // queued behind the literal
+    QCOMPARE(s->takeWritten(), QByteArray("5 append Sent {23}\r\n"));
+    s->serverSends("+ Ready for literal data\r\n");
+    QCOMPARE(s->takeWritten(), QByteArray("Subject: x\r\n\r\n.\r\nbody\r\n\r\n6 noop\r\n"));
+    s->serverSends("5 OK [APPENDUID 1 4] Append completed.\r\n");
+    QCOMPARE(outcomes, QStringList{"OK"});
+    // A literal the server refuses before its "+" is never sent; the queue moves on.
+    TaggedCommand refused{"append Nowhere ", false, {{"data", {}}}, {}};
+    refused.done = [&](TaggedCommand::Outcome o, const ImapResponse &) { outcomes << outcomeName(o); };
+    m.submit(refused);
+    m.submit({"noop", false, {}, {}});
+    QCOMPARE(s->takeWritten(), QByteArray("7 append Nowhere {4}\r\n"));
+    s->serverSends("6 OK\r\n7 NO [TRYCREATE] Mailbox doesn't exist\r\n");
+    QCOMPARE(s->takeWritten(), QByteArray("8 noop\r\n"));
+    QCOMPARE(outcomes, (QStringList{"OK", "NO"}));
+}
+
+void TestTaggedConversation::literalPlusGoesAtOnce()
+{
+    Mailbox m(new FakeSocket);
+    m.setLiteralPlus(true);
+    FakeSocket *s = connectMailbox(m);
+    m.submit({"login ", true, {{"\xc3\xa4nne", " "}, {"p\xc3\xa4ss", {}}}, {}});
+    QCOMPARE(s->written(), QByteArray("1 login {5+}\r\n\xc3\xa4nne {5+}\r\np\xc3\xa4ss\r\n"));
+    // A line break in the command text around a literal is refused; the literal's bytes never are.
+    Mailbox bad(new FakeSocket);
+    FakeSocket *b = connectMailbox(bad);
+    bad.submit({"append x ", false, {{"a\r\nb", " flags\r\nlogout"}}, {}});
+    QCOMPARE(b->written(), QByteArray());
+    QCOMPARE(bad.failure().kind, Failure::Kind::Local);
+}
+
+void TestTaggedConversation::unknownTagIsABadReply()
+{
+    Mailbox m(new FakeSocket);
+    FakeSocket *s = connectMailbox(m);
+    m.submit({"noop", false, {}, {}});
+    s->serverSends("99 OK who asked\r\n");
+    QCOMPARE(m.failure().kind, Failure::Kind::BadReply);
+    // Garbage where a response should begin.
+    Mailbox g(new FakeSocket);
+    FakeSocket *gs = connectMailbox(g);
+    gs->serverSends("\x01\x02 (((\r\n");
+    QCOMPARE(g.failure().kind, Failure::Kind::BadReply);
+}
+
 ONDREL_TEST_CLASS(TestReplyLines)
+ONDREL_TEST_CLASS(TestTaggedConversation)
 ONDREL_TEST_CLASS(TestConversation)
 #include "tst_conversation.moc"

@@ -42,10 +42,17 @@ CheckResult runCheck(Client client, const QByteArray &server, const QList<int> &
     CheckPassword check(socket);
     QSignalSpy accepted(&check, &CheckPassword::accepted);
     QSignalSpy refused(&check, &CheckPassword::refused);
+    QSignalSpy failed(&check, &Conversation::failed);
     check.start(client, QStringLiteral("mail.test"), 110, QStringLiteral("tester"), password);
     socket->connectNow();
     socket->serverSendsAt(server, cuts);
-    return {socket->written(), d.messages(), settings().LoggedIn, int(accepted.count()), int(refused.count()),
+    // The check reports and shows nothing; the messages are what the main window shows.
+    QStringList messages = d.messages();
+    if (!failed.isEmpty())
+        messages << check.failure().text;
+    else if (!check.countText().isEmpty())
+        messages << check.countText();
+    return {socket->written(), messages, settings().LoggedIn, int(accepted.count()), int(refused.count()),
             check.isEnded()};
 }
 } // namespace
@@ -81,6 +88,9 @@ void TestCheckPassword::table_data()
         << int(Client::Pop3)
         << QByteArray("+OK Dovecot (Debian) ready.\r\n+OK\r\n+OK Logged in.\r\n+OK 3 846\r\n+OK Logging out.\r\n")
         << popLogin + "stat\r\nquit\r\n" << QStringList{"Messages in server: 3"} << true;
+    QTest::newRow("pop3: -ERR to user: the password is never sent")
+        << int(Client::Pop3) << QByteArray("+OK ready\r\n-ERR no such user\r\n")
+        << QByteArray("user tester\r\n") << QStringList{"Invalid password!"} << false;
     QTest::newRow("pop3: -ERR to pass")
         << int(Client::Pop3) << QByteArray("+OK ready\r\n+OK\r\n-ERR [AUTH] Authentication failed.\r\n")
         << popLogin << QStringList{"Invalid password!"} << false;
@@ -107,6 +117,11 @@ void TestCheckPassword::table_data()
         << int(Client::Imap)
         << QByteArray("* OK ready\r\n* CAPABILITY IMAP4rev1\r\n1 OK Logged in\r\n* 0 EXISTS\r\n1 OK done\r\n* BYE\r\n")
         << imapLogin + "1 select inbox\r\n1 logout\r\n" << QStringList{"Messages in server (INBOX): 0"} << true;
+    QTest::newRow("imap: NO to select: logged in, no count shown")
+        << int(Client::Imap)
+        << QByteArray("* OK ready\r\n1 OK Logged in\r\n1 NO [NONEXISTENT] Mailbox doesn't exist: INBOX\r\n"
+                      "* BYE\r\n1 OK Logout completed.\r\n")
+        << imapLogin + "1 select inbox\r\n1 logout\r\n" << QStringList{} << true;
     QTest::newRow("imap: NO to login")
         << int(Client::Imap)
         << QByteArray("* OK ready\r\n1 NO [AUTHENTICATIONFAILED] Authentication failed.\r\n") << imapLogin
@@ -143,7 +158,7 @@ void TestCheckPassword::table()
         QVERIFY2(r.messages == messages, where + ": " + r.messages.join(u'|').toUtf8());
         QCOMPARE(r.loggedIn, loggedIn);
         QCOMPARE(r.accepted, loggedIn ? 1 : 0);
-        QCOMPARE(r.refused, !loggedIn && messages.first() == QLatin1String("Invalid password!") ? 1 : 0);
+        QCOMPARE(r.refused, !loggedIn && messages.value(0) == QLatin1String("Invalid password!") ? 1 : 0);
         QVERIFY(r.ended);
     }
 }
@@ -194,7 +209,8 @@ void TestCheckPassword::timeOut()
     socket->connectNow();
     socket->serverSends("+OK ready\r\n");
     socket->fireTimeOut();
-    QCOMPARE(d.messages(), QStringList{"Time Out!"});
+    QCOMPARE(check.failure(), (Failure{Failure::Kind::TimedOut, QStringLiteral("Time Out!")}));
+    QCOMPARE(d.messages(), QStringList{});
     QVERIFY(!socket->isConnected());
     QVERIFY(!settings().LoggedIn);
 }
@@ -208,9 +224,11 @@ void TestCheckPassword::goodbyeWithTheClose()
     CheckPassword check(socket);
     check.start(Client::Pop3, QStringLiteral("mail.test"), 110, QStringLiteral("tester"), QStringLiteral("pw"));
     socket->connectNow();
+    QSignalSpy accepted(&check, &CheckPassword::accepted);
     socket->serverSends("+OK\r\n+OK\r\n+OK 4 messages\r\n");
     socket->serverCloses();
-    QCOMPARE(d.messages(), QStringList{"Messages in server: 4"});
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(check.countText(), QStringLiteral("Messages in server: 4"));
     QVERIFY(settings().LoggedIn);
 }
 
@@ -229,7 +247,7 @@ void TestCheckPassword::overRealSockets()
         QVERIFY(finished.wait(5000));
         QCOMPARE(server.receivedLines(),
                  (QList<QByteArray>{"user tester", "pass secret42", "stat", "quit"}));
-        QCOMPARE(d.messages(), QStringList{"Messages in server: 2"});
+        QCOMPARE(check.countText(), QStringLiteral("Messages in server: 2"));
     }
     {
         ScriptedDialogs d;
@@ -242,7 +260,7 @@ void TestCheckPassword::overRealSockets()
         check.start(Client::Imap, QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("tester"),
                     QStringLiteral("secret42"));
         QVERIFY(finished.wait(5000));
-        QCOMPARE(d.messages(), QStringList{"Messages in server (INBOX): 5"});
+        QCOMPARE(check.countText(), QStringLiteral("Messages in server (INBOX): 5"));
     }
 }
 
@@ -302,12 +320,13 @@ void TestSubscribe::table()
         auto *socket = new FakeSocket;
         socket->autoConnect = false;
         SubscribeList sub(socket);
-        QSignalSpy sent(&sub, &SubscribeList::sent);
+        QSignalSpy sent(&sub, &Conversation::finished);
         sub.start(QStringLiteral("smtp.test"), 25, QStringLiteral("tester@mail.test"), QStringLiteral("list@lists.test"));
         socket->connectNow();
         socket->serverSendsAt(server, cut ? QList<int>{cut} : QList<int>{});
         QCOMPARE(withoutDate(socket->written()), written);
-        QCOMPARE(d.messages(), QStringList{message});
+        QCOMPARE(d.messages(), QStringList{});
+        QCOMPARE(sent.isEmpty() ? sub.failure().text : SubscribeList::sentText(), message);
         QCOMPARE(sent.count(), message.startsWith(QLatin1String("Message sent")) ? 1 : 0);
         QVERIFY(sub.isEnded());
     }
@@ -324,7 +343,7 @@ void TestSubscribe::timeOut()
     socket->connectNow();
     socket->serverSends("220 ready\r\n");
     socket->fireTimeOut();
-    QCOMPARE(d.messages(), QStringList{"Time Out!"});
+    QCOMPARE(sub.failure(), (Failure{Failure::Kind::TimedOut, QStringLiteral("Time Out!")}));
     QVERIFY(!socket->isConnected());
 }
 
@@ -359,7 +378,7 @@ void TestSubscribe::overRealSocket()
     QCOMPARE(lines, (QList<QByteArray>{"helo 127.0.0.1", "mail from: <tester@mail.test>", "rcpt to: <members@lists.test>",
                                        "data", "From: <tester@mail.test>", "To: <members@lists.test>",
                                        "Subject: subscribe ondrel", "", "subscribe ondrel", ".", "quit"}));
-    QCOMPARE(d.messages(), QStringList{"Message sent successfully."});
+    QCOMPARE(d.messages(), QStringList{});
 }
 
 void TestSubscribe::listServerSetting()

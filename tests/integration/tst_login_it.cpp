@@ -62,12 +62,12 @@ void TestLoginAgainstServers::passwordCheck()
     if (rightPassword) {
         QCOMPARE(accepted.count(), 1);
         QCOMPARE(check.messageCount(), m_env.value(QStringLiteral("ONDREL_MAIL_MESSAGES")).toInt());
-        QVERIFY2(!dialogs.messages().isEmpty() && dialogs.messages().last().startsWith(QLatin1String("Messages in server")),
-                 qPrintable(dialogs.messages().join(u'|')));
+        QVERIFY2(check.countText().startsWith(QLatin1String("Messages in server")), qPrintable(check.countText()));
     } else {
         QCOMPARE(refused.count(), 1);
-        QCOMPARE(dialogs.messages(), QStringList{"Invalid password!"});
+        QCOMPARE(check.failure().text, QStringLiteral("Invalid password!"));
     }
+    QCOMPARE(dialogs.messages(), QStringList{});
 }
 
 void TestLoginAgainstServers::subscriptionArrives()
@@ -77,10 +77,10 @@ void TestLoginAgainstServers::subscriptionArrives()
     const QStringList before = QDir(maildir).entryList(QDir::Files);
     SubscribeList subscribe(new TcpClientSocket);
     subscribe.setWatchdogInterval(15000);
-    QSignalSpy sent(&subscribe, &SubscribeList::sent);
+    QSignalSpy sent(&subscribe, &Conversation::finished);
     subscribe.start(m_env.value(QStringLiteral("ONDREL_HOST")), m_env.port(QStringLiteral("ONDREL_SMTP_PORT")),
                     QStringLiteral("anne@localhost"), m_env.value(QStringLiteral("ONDREL_SMTP_RCPT")));
-    QVERIFY2(sent.wait(20000), qPrintable(dialogs.messages().join(u'|')));
+    QVERIFY2(sent.wait(20000), qPrintable(subscribe.failure().text));
     QString arrived;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {

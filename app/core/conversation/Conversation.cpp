@@ -1,18 +1,28 @@
 #include "core/conversation/Conversation.h"
 
-#include "platform/Dialogs.h"
+#include "core/framing/CommandText.h"
 #include "platform/Hourglass.h"
 #include "platform/Progress.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 
-#include <QIODevice>
 #include <QTimer>
 
 namespace ondrel {
 
-namespace {
-constexpr QByteArrayView kTerminator = ".\r\n";
+QByteArray failureKindName(Failure::Kind kind)
+{
+    switch (kind) {
+    case Failure::Kind::Lookup: return "Lookup";
+    case Failure::Kind::Connect: return "Connect";
+    case Failure::Kind::Tls: return "Tls";
+    case Failure::Kind::TimedOut: return "TimedOut";
+    case Failure::Kind::Lost: return "Lost";
+    case Failure::Kind::Refused: return "Refused";
+    case Failure::Kind::BadReply: return "BadReply";
+    case Failure::Kind::Local: return "Local";
+    }
+    return "?";
 }
 
 Conversation::Conversation(ClientSocket *socket, QObject *parent)
@@ -41,7 +51,7 @@ Conversation::Conversation(ClientSocket *socket, QObject *parent)
     });
     connect(m_socket, &ClientSocket::tlsFailed, this, [this](const QString &text) {
         if (!m_ended)
-            fail(text);
+            fail(Failure::Kind::Tls, text);
     });
 }
 
@@ -56,27 +66,37 @@ void Conversation::setWatchdogInterval(int ms)
 
 void Conversation::setComponentTimeOut(int seconds) { m_socket->setTimeOut(seconds); }
 
-void Conversation::setKeepAlive(int ms, const QByteArray &command, int keepAliveState)
+void Conversation::setKeepAlive(int ms, const QByteArray &command)
 {
     m_keepAliveCommand = command;
-    m_keepAliveState = keepAliveState;
     m_keepAlive->stop();
     if (ms > 0 && !command.isEmpty()) {
         m_keepAlive->setInterval(ms);
         if (isOpen())
             m_keepAlive->start();
+    } else {
+        m_keepAlive->setInterval(0);
     }
 }
 
 void Conversation::open(const QString &host, int port, int firstState)
 {
     m_ended = false;
+    m_running = true;
+    m_failure = {};
     m_state = firstState;
     m_buffer.clear();
-    m_scanFrom = 0;
+    m_logPartial.clear();
     m_lines.clear();
-    m_framing = Framing::Line;
-    m_keepAliveOutstanding = 0;
+    m_line.reset();
+    m_block.reset();
+    m_blockStarted = false;
+    m_smtp.reset();
+    m_imap.reset();
+    m_commands.clear();
+    m_commandLine.reset();
+    m_commandBlock.reset();
+    m_framing = m_openFraming;
     m_busy = false;
     if (m_wantCursor && !m_cursor)
         m_cursor = std::make_unique<Hourglass>();
@@ -101,49 +121,91 @@ void Conversation::onConnected()
 void Conversation::onOpenFailed(const QString &text)
 {
     if (!m_ended)
-        fail(text);
+        fail(m_socket->lastOpenFailureWasLookup() ? Failure::Kind::Lookup : Failure::Kind::Connect, text);
 }
 
 bool Conversation::sendCommand(const QByteArray &text, bool secret)
 {
-    if (text.contains('\r') || text.contains('\n')) {
-        if (m_showErrors)
-            showMessage(Strings::text(Str::LineBreakInCommand));
+    if (m_ended)
+        return false;
+    if (!isCommandText(text)) {
+        fail(Failure::Kind::Local, Strings::text(Str::LineBreakInCommand));
         return false;
     }
-    if (m_transcript) {
-        QByteArray shown = text;
-        if (secret) {
-            const qsizetype blank = shown.indexOf(' ');
-            shown = (blank < 0 ? shown : shown.left(blank)) + " ********";
-        }
-        log("C: ", shown);
+    logSent(text, secret);
+    if (m_socket->write(text + "\r\n") != text.size() + 2) {
+        fail(Failure::Kind::Lost, Strings::text(Str::ConnectionLost));
+        return false;
     }
-    return m_socket->write(text + "\r\n") == text.size() + 2;
+    return true;
 }
 
-bool Conversation::sendRaw(const QByteArray &bytes)
+bool Conversation::sendRaw(const QByteArray &bytes, bool secret)
 {
-    return m_socket->write(bytes) == bytes.size();
+    if (m_ended)
+        return false;
+    if (secret)
+        logSent("********", false);
+    else
+        for (const QByteArray &l : bytes.split('\n'))
+            if (!l.isEmpty())
+                logSent(l.endsWith('\r') ? l.chopped(1) : l, false);
+    if (m_socket->write(bytes) != bytes.size()) {
+        fail(Failure::Kind::Lost, Strings::text(Str::ConnectionLost));
+        return false;
+    }
+    return true;
+}
+
+void Conversation::command(LineCommand cmd)
+{
+    if (m_ended)
+        return;
+    m_commands.push_back(Pending{std::move(cmd)});
+    if (m_commands.size() == 1)
+        sendNextCommand();
+}
+
+void Conversation::setAuthenticator(LineCommand::BlockTest needsAuth, std::function<QList<LineCommand>()> commands)
+{
+    m_needsAuth = std::move(needsAuth);
+    m_authCommands = std::move(commands);
+}
+
+void Conversation::sendNextCommand()
+{
+    if (m_ended || m_commands.empty() || m_commands.front().sent)
+        return;
+    Pending &p = m_commands.front();
+    p.sent = true;
+    m_commandLine.reset();
+    sendCommand(p.cmd.text, p.cmd.secret);
 }
 
 void Conversation::expectMultiLine()
 {
     m_framing = Framing::MultiLine;
     m_lines.clear();
+    m_block.startLines([this](const QByteArray &line) { m_lines.append(line); });
+    m_blockStarted = true;
 }
 
 void Conversation::expectBulk(QIODevice *out, qint64 expectedSize, bool keepTerminator)
 {
     m_framing = Framing::Bulk;
-    m_bulkOut = out;
     m_bulkExpected = expectedSize;
-    m_bulkCount = m_buffer.size(); // bytes that came with the status line
-    m_bulkKeepTerminator = keepTerminator;
-    m_bulkAtLineStart = true;
+    m_block.startRaw(out, keepTerminator);
+    m_blockStarted = true;
     if (m_progress)
         m_progress->begin();
 }
+
+void Conversation::setImapLiteralSink(qint64 threshold, ImapResponseFramer::LiteralSink sink)
+{
+    m_imap.setLiteralSink(threshold, std::move(sink));
+}
+
+qint64 Conversation::bulkReceived() const { return m_block.received(); }
 
 void Conversation::onReadyRead()
 {
@@ -153,29 +215,85 @@ void Conversation::onReadyRead()
     if (data.isEmpty())
         return;
     restartWatchdog();
-    log("S: ", data);
-    if (m_framing == Framing::Bulk) {
-        m_bulkCount += data.size();
-        if (m_progress && m_bulkExpected > 0)
-            m_progress->setPercent(int(qMin<qint64>(100, m_bulkCount * 100 / m_bulkExpected)));
-    }
+    logReceived(data);
     m_buffer += data;
     process();
 }
 
-bool Conversation::takeLine(QByteArray *line)
+bool Conversation::framerFailed(const FramerStatus &framer)
 {
-    const qsizetype lf = m_buffer.indexOf('\n', m_scanFrom);
-    if (lf < 0) {
-        m_scanFrom = m_buffer.size();
+    fail(Failure::Kind::BadReply, Strings::text(Str::BadReply) + QStringLiteral(" (") + framer.errorText() + u')');
+    return true;
+}
+
+// The reply of the command object at the head of the queue; false when more bytes are needed.
+bool Conversation::processCommand()
+{
+    Pending &p = m_commands.front();
+    if (!p.inBlock) {
+        const FrameResult r = m_commandLine.feed(m_buffer);
+        if (r == FrameResult::Error)
+            return !framerFailed(m_commandLine);
+        if (r == FrameResult::NeedMore)
+            return false;
+        p.status = m_commandLine.line();
+        m_commandLine.reset();
+        if (m_needsAuth && !p.reissued && m_needsAuth(p.status) && m_authCommands) {
+            // Authenticate, then send the refused command once more.
+            Pending again{p.cmd};
+            again.reissued = true;
+            m_commands.pop_front();
+            m_commands.push_front(std::move(again));
+            const QList<LineCommand> auth = m_authCommands();
+            for (auto it = auth.rbegin(); it != auth.rend(); ++it) {
+                Pending a{*it};
+                a.reissued = true;
+                m_commands.push_front(std::move(a));
+            }
+            sendNextCommand();
+            return true;
+        }
+        if (p.cmd.hasBlock && p.cmd.hasBlock(p.status)) {
+            p.inBlock = true;
+            m_commandBlock.reset();
+            m_commandBlock.startLines([this](const QByteArray &line) { m_commands.front().block.append(line); });
+            return true;
+        }
+        commandAnswered();
+        return true;
+    }
+    const FrameResult r = m_commandBlock.feed(m_buffer);
+    if (r == FrameResult::Error)
+        return !framerFailed(m_commandBlock);
+    if (r == FrameResult::NeedMore)
+        return false;
+    commandAnswered();
+    return true;
+}
+
+void Conversation::commandAnswered()
+{
+    Pending done = std::move(m_commands.front());
+    m_commands.pop_front();
+    sendNextCommand();
+    if (done.cmd.done)
+        done.cmd.done(done.status, done.block);
+}
+
+// One unit from framer handed to handle; false when more bytes are needed or the reply was bad.
+template <typename Framer, typename Unit, typename Handle>
+bool Conversation::frameOne(Framer &framer, Unit unit, Handle handle)
+{
+    const FrameResult r = framer.feed(m_buffer);
+    if (r == FrameResult::Error) {
+        framerFailed(framer);
         return false;
     }
-    qsizetype end = lf;
-    if (end > 0 && m_buffer[end - 1] == '\r')
-        --end;
-    *line = m_buffer.left(end);
-    m_buffer.remove(0, lf + 1);
-    m_scanFrom = 0;
+    if (r == FrameResult::NeedMore)
+        return false;
+    const auto value = unit(framer);
+    framer.reset();
+    handle(value);
     return true;
 }
 
@@ -184,67 +302,63 @@ void Conversation::process()
     if (m_processing)
         return; // a handler that sends and receives synchronously: the outer loop goes on
     m_processing = true;
-    QByteArray line;
     while (!m_ended) {
-        if (m_keepAliveOutstanding > 0 && m_framing != Framing::Raw) {
-            if (!takeLine(&line))
+        if (!m_commands.empty() && m_commands.front().sent) {
+            if (!processCommand())
                 break;
-            --m_keepAliveOutstanding; // the reply to a keep-alive command
             continue;
         }
         if (m_framing == Framing::Line) {
-            if (!takeLine(&line))
+            if (!frameOne(m_line, [](const LineFramer &f) { return f.line(); },
+                          [this](const QByteArray &line) { replyLine(line); }))
                 break;
-            replyLine(line);
-        } else if (m_framing == Framing::MultiLine) {
-            if (!takeLine(&line))
+        } else if (m_framing == Framing::MultiLine || m_framing == Framing::Bulk) {
+            if (!m_blockStarted) {
+                if (m_framing == Framing::MultiLine)
+                    expectMultiLine();
+                else
+                    break; // expectBulk() starts the block with its device
+            }
+            const FrameResult r = m_block.feed(m_buffer);
+            if (m_framing == Framing::Bulk && m_progress && m_bulkExpected > 0)
+                m_progress->setPercent(int(qMin<qint64>(100, m_block.received() * 100 / m_bulkExpected)));
+            if (r == FrameResult::Error) {
+                framerFailed(m_block);
                 break;
-            if (line == ".") {
+            }
+            if (r == FrameResult::NeedMore)
+                break;
+            m_blockStarted = false;
+            const Framing was = m_framing;
+            m_framing = Framing::Line;
+            m_block.reset();
+            if (was == Framing::MultiLine) {
                 const QList<QByteArray> lines = std::move(m_lines);
                 m_lines.clear();
-                m_framing = Framing::Line;
                 replyLines(lines);
             } else {
-                m_lines.append(line);
+                if (m_progress)
+                    m_progress->end();
+                bulkDone();
             }
-        } else if (m_framing == Framing::Bulk) {
-            // The terminator is "." CR LF at the start of a line.
-            qsizetype at = -1;
-            if (m_bulkAtLineStart && m_buffer.startsWith(kTerminator))
-                at = 0;
-            else {
-                const qsizetype p = m_buffer.indexOf("\n.\r\n");
-                if (p >= 0)
-                    at = p + 1;
-            }
-            if (at < 0) {
-                // Keep the last three bytes: they may begin the terminator.
-                const qsizetype keep = qMin<qsizetype>(3, m_buffer.size());
-                const qsizetype write = m_buffer.size() - keep;
-                if (write > 0) {
-                    if (m_bulkOut)
-                        m_bulkOut->write(m_buffer.constData(), write);
-                    m_bulkAtLineStart = m_buffer[write - 1] == '\n';
-                    m_buffer.remove(0, write);
-                }
+        } else if (m_framing == Framing::Smtp) {
+            if (!frameOne(m_smtp, [](const SmtpReplyFramer &f) { return f.reply(); },
+                          [this](const SmtpReply &reply) { smtpReply(reply); }))
                 break;
-            }
-            const qsizetype upTo = at + (m_bulkKeepTerminator ? kTerminator.size() : 0);
-            if (m_bulkOut && upTo > 0)
-                m_bulkOut->write(m_buffer.constData(), upTo);
-            m_buffer.remove(0, at + kTerminator.size());
-            m_framing = Framing::Line;
-            m_bulkOut = nullptr;
-            if (m_progress)
-                m_progress->end();
-            bulkDone();
+        } else if (m_framing == Framing::Imap) {
+            if (!frameOne(m_imap, [](const ImapResponseFramer &f) { return f.response(); },
+                          [this](const ImapResponse &response) { imapResponse(response); }))
+                break;
         } else { // Raw
             if (m_buffer.isEmpty())
                 break;
             const qsizetype before = m_buffer.size();
             rawData();
-            if (m_buffer.size() == before && m_framing == Framing::Raw)
+            if (m_buffer.size() == before && m_framing == Framing::Raw) {
+                if (m_buffer.size() > RawCap)
+                    fail(Failure::Kind::BadReply, Strings::text(Str::BadReply));
                 break; // the subclass needs more bytes
+            }
         }
     }
     m_processing = false;
@@ -252,12 +366,12 @@ void Conversation::process()
 
 void Conversation::onKeepAlive()
 {
-    if (m_ended || m_busy || !m_socket->isConnected())
+    if (m_ended || m_busy || !m_socket->isConnected() || !m_commands.empty())
         return;
-    m_state = m_keepAliveState;
-    ++m_keepAliveOutstanding;
-    sendCommand(m_keepAliveCommand);
+    sendKeepAlive();
 }
+
+void Conversation::sendKeepAlive() { command(LineCommand{m_keepAliveCommand, false, {}, {}}); }
 
 void Conversation::restartWatchdog()
 {
@@ -276,12 +390,14 @@ void Conversation::stopTimers()
 void Conversation::end()
 {
     m_ended = true;
+    m_running = false;
     stopTimers();
     m_socket->close();
     m_cursor.reset();
     if (m_progress && m_framing == Framing::Bulk)
         m_progress->end();
-    m_bulkOut = nullptr;
+    m_commands.clear();
+    ending();
 }
 
 void Conversation::finish()
@@ -293,34 +409,58 @@ void Conversation::finish()
     emit finished();
 }
 
-void Conversation::fail(const QString &text)
+void Conversation::fail(Failure::Kind kind, const QString &text)
 {
     if (m_ended)
         return;
+    m_failure = Failure{kind, text};
     end();
-    if (m_showErrors && !text.isEmpty())
-        showMessage(text);
-    emit failed(text);
+    emit failed(m_failure);
 }
 
-void Conversation::peerClosed() { fail(Strings::text(Str::DisconnectedFromServer)); }
+void Conversation::peerClosed()
+{
+    if (m_state == ClosingState)
+        finish();
+    else
+        fail(Failure::Kind::Lost, Strings::text(Str::DisconnectedFromServer));
+}
 
 void Conversation::timeOut()
 {
     emit timedOut();
-    fail(Strings::text(Str::TimeOut));
+    fail(Failure::Kind::TimedOut, Strings::text(Str::TimeOut));
 }
 
-void Conversation::log(const char *who, const QByteArray &bytes)
+void Conversation::logSent(const QByteArray &bytes, bool secret)
 {
     if (!m_transcript)
         return;
-    for (const QByteArray &l : bytes.split('\n')) {
-        if (l.isEmpty())
-            continue;
-        m_transcript->write(who);
-        m_transcript->write(l.endsWith('\r') ? l.chopped(1) : l);
-        m_transcript->write("\n");
+    QByteArray shown = bytes;
+    if (secret) {
+        const qsizetype blank = shown.indexOf(' ');
+        shown = (blank < 0 ? QByteArray() : shown.left(blank + 1)) + "********";
+    }
+    m_transcript->write("C: " + shown + '\n');
+}
+
+void Conversation::logReceived(const QByteArray &bytes)
+{
+    if (!m_transcript)
+        return;
+    // One "S: " line per received line, however the bytes were split.
+    m_logPartial += bytes;
+    qsizetype from = 0;
+    for (qsizetype lf; (lf = m_logPartial.indexOf('\n', from)) >= 0; from = lf + 1) {
+        qsizetype end = lf;
+        if (end > from && m_logPartial[end - 1] == '\r')
+            --end;
+        m_transcript->write("S: " + m_logPartial.mid(from, end - from) + '\n');
+    }
+    m_logPartial.remove(0, from);
+    if (m_logPartial.size() > 4096) { // a line without end: shown in pieces
+        m_transcript->write("S: " + m_logPartial + '\n');
+        m_logPartial.clear();
     }
 }
 

@@ -2,19 +2,39 @@
 // The common mechanics of every server conversation.
 //
 // A conversation owns its ClientSocket, a state number, a watchdog timer
-// (restarted on every receive; "Time Out!" when the server stays silent), an
-// optional keep-alive timer with a busy flag, and a receive buffer. Replies are
-// handed to the subclass only when whole, however the bytes were split:
-//   Line      one line, CR LF (or LF) removed                -> replyLine()
-//   MultiLine lines up to a line "." (not included)           -> replyLines()
-//   Bulk      bytes up to CR LF "." CR LF, written to a device -> bulkDone()
-//   Raw       every received byte as it comes                 -> rawData()
-// The subclass switches the framing from inside its handlers; bytes already
-// received are framed by the new mode at once. Failures of any kind (open,
-// time-out, lost connection, refusals the subclass reports) are shown through
-// Dialogs unless setShowErrors(false), and emitted as failed(text); a
-// successful end is finished(). State 100 is the closing state.
+// (restarted on every receive; a time-out when the server stays silent), an
+// optional keep-alive with a busy flag, the busy cursor and a receive buffer.
+// It reports and never shows: a successful end is finished(), every other end
+// is failed(Failure) with a kind and the user's text; the window (or
+// showFailure) shows it.
+//
+// Replies are handed over only when whole, however the server's bytes were
+// split, by the framing the subclass chooses from inside its handlers (bytes
+// already received are framed by the new mode at once):
+//   Line       one line, its end removed                       -> replyLine()
+//   MultiLine  the lines of a block up to ".", dot-stuffing undone -> replyLines()
+//   Bulk       the bytes of a block up to ".", as received, into a device -> bulkDone()
+//   Raw        every received byte as it comes                 -> rawData()
+//   Smtp       one SMTP reply with its continuation lines      -> smtpReply()
+//   Imap       one IMAP response with its literals             -> imapResponse()
+// Every mode has a cap (a line of 1 MiB, an SMTP reply of 64 KiB, an IMAP
+// response of 4 MiB beside streamed literals, raw data of 1 MiB not taken):
+// more is a BadReply failure, never unbounded memory.
+//
+// Line commands: command() queues a command object whose reply (a status line,
+// and a dot block when its predicate says so) goes to the object's own handler,
+// never to replyLine(). Objects are sent one at a time, each after the reply of
+// the one before. The keep-alive is such an object, so it never touches the
+// subclass's state nor takes another command's reply. An authenticator
+// (NNTP's 480) runs its commands and sends the refused command again, once.
+//
+// State 100 is the closing state: a close by the server then counts as success.
 
+#include "core/conversation/Failure.h"
+#include "core/framing/DotBlockFramer.h"
+#include "core/framing/ImapResponseFramer.h"
+#include "core/framing/LineFramer.h"
+#include "core/framing/SmtpReplyFramer.h"
 #include "platform/ClientSocket.h"
 
 #include <QByteArray>
@@ -22,8 +42,10 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <memory>
 
+#include <deque>
+#include <functional>
+#include <memory>
 
 class QTimer;
 
@@ -32,11 +54,23 @@ namespace ondrel {
 class Hourglass;
 class Progress;
 
+// A command whose reply goes to its own handler (POP3, SMTP status lines, NNTP).
+struct LineCommand {
+    using BlockTest = std::function<bool(const QByteArray &status)>;
+    using Handler = std::function<void(const QByteArray &status, const QList<QByteArray> &block)>;
+
+    QByteArray text;   // without CR LF
+    bool secret = false;
+    BlockTest hasBlock; // after this status line a dot block follows (null: never)
+    Handler done;       // the status line, and the block's lines (dot-stuffing undone)
+};
+
 class Conversation : public QObject {
     Q_OBJECT
 public:
-    enum class Framing { Line, MultiLine, Bulk, Raw };
+    enum class Framing { Line, MultiLine, Bulk, Raw, Smtp, Imap };
     static constexpr int ClosingState = 100;
+    static constexpr qsizetype RawCap = 1 << 20;
 
     // Takes ownership of socket.
     explicit Conversation(ClientSocket *socket, QObject *parent = nullptr);
@@ -50,47 +84,66 @@ public:
     void setWatchdogInterval(int ms);
     // The socket's own count-down in seconds; 0 = off.
     void setComponentTimeOut(int seconds);
-    // Keep-alive: every ms, when not busy and connected, sends command; its reply is discarded.
-    void setKeepAlive(int ms, const QByteArray &command, int keepAliveState = 9);
+    // Keep-alive: every ms, when not busy, connected and no command object waits, sends command
+    // as a command object of its own; its reply is taken and dropped.
+    void setKeepAlive(int ms, const QByteArray &command);
+    QByteArray keepAliveCommand() const { return m_keepAliveCommand; }
     void setBusy(bool busy) { m_busy = busy; }
     bool busy() const { return m_busy; }
     // Where bulk transfers report progress (not owned; may be null).
     void setProgress(Progress *progress) { m_progress = progress; }
     // Show the busy cursor from open() until the conversation ends.
     void setBusyCursor(bool on) { m_wantCursor = on; }
-    void setShowErrors(bool on) { m_showErrors = on; }
-    // A transcript of the conversation ("C: " / "S: " lines); secret arguments are masked.
+    // A transcript of the conversation: "C: " / "S: " per line as framed, secrets masked.
     void setTranscript(QIODevice *device) { m_transcript = device; }
 
     // Starts connecting; the state is set to firstState. Outcome: connectedToServer() or a failure.
     void open(const QString &host, int port, int firstState = 1);
     bool isOpen() const;
+    // Between open() and the end (finished or failed).
+    bool isRunning() const { return m_running; }
 
-    // Sends text + CR LF. Text holding CR or LF is refused with a message and nothing is sent.
-    // secret: the transcript shows only the first word.
+    // Sends text + CR LF. Text holding CR or LF is never sent: the conversation fails (Local).
+    // A write that the socket does not take fails it too (Lost). secret: the transcript shows only the first word.
     bool sendCommand(const QByteArray &text, bool secret = false);
-    // Sends bytes as they are (bulk data, a command with another line end).
-    bool sendRaw(const QByteArray &bytes);
+    // Sends bytes as they are (bulk data, a literal, a command with another line end); never checked for CR LF.
+    bool sendRaw(const QByteArray &bytes, bool secret = false);
+
+    // Queues a command object (sent when the ones before it are answered).
+    void command(LineCommand cmd);
+    // Command objects sent or waiting.
+    int pendingCommands() const { return int(m_commands.size()); }
+    // For a status line that asks for authentication (NNTP "480"), the commands that
+    // authenticate; the refused command is then sent again once.
+    void setAuthenticator(LineCommand::BlockTest needsAuth, std::function<QList<LineCommand>()> commands);
 
     Framing framing() const { return m_framing; }
+    // The framing open() starts with (Line unless told).
+    void setOpenFraming(Framing f) { m_openFraming = f; }
     void expectLine() { m_framing = Framing::Line; }
     void expectMultiLine();
-    // Bulk data into out (not owned) until CR LF "." CR LF; expectedSize drives the progress gauge.
-    // keepTerminator: the final "." line is written too.
+    // Bulk data into out (not owned) until the line "."; expectedSize drives the progress gauge.
+    // keepTerminator: the final "." line is written too. Byte-stuffed lines are written as received.
     void expectBulk(QIODevice *out, qint64 expectedSize, bool keepTerminator = false);
     void expectRaw() { m_framing = Framing::Raw; }
-    qint64 bulkReceived() const { return m_bulkCount; }
+    void expectSmtp() { m_framing = Framing::Smtp; }
+    void expectImap() { m_framing = Framing::Imap; }
+    // Literals larger than threshold go to the device sink picks (IMAP message bodies).
+    void setImapLiteralSink(qint64 threshold, ImapResponseFramer::LiteralSink sink);
+    qint64 bulkReceived() const;
     // Bytes received and not framed yet (Raw mode callers consume from here).
     QByteArray &pending() { return m_buffer; }
 
     // Ends successfully: closes the socket, stops the timers, restores the cursor, emits finished().
     void finish();
-    // Ends with a failure: closes, stops, restores, shows text (unless empty), emits failed(text).
-    void fail(const QString &text);
+    // Ends with a failure: closes, stops, restores, emits failed(). Nothing is shown.
+    void fail(Failure::Kind kind, const QString &text);
     bool isEnded() const { return m_ended; }
+    // The failure the conversation ended with (kind Local and no text when none).
+    const Failure &failure() const { return m_failure; }
 
 signals:
-    void failed(const QString &text);
+    void failed(const ondrel::Failure &failure);
     void finished();
     void timedOut();
 
@@ -100,21 +153,43 @@ protected:
     virtual void replyLines(const QList<QByteArray> &lines) { Q_UNUSED(lines); }
     virtual void bulkDone() {}
     virtual void rawData() {}
-    // The peer closed the connection before finish(); default: failed with "Disconnected from server!".
+    virtual void smtpReply(const SmtpReply &reply) { Q_UNUSED(reply); }
+    virtual void imapResponse(const ImapResponse &response) { Q_UNUSED(response); }
+    // The peer closed the connection before finish(): success in the closing state,
+    // else a Lost failure with "Disconnected from server!".
     virtual void peerClosed();
-    // The watchdog or the component count-down fired; default: failed with "Time Out!".
+    // The watchdog or the component count-down fired; default: a TimedOut failure with "Time Out!".
     virtual void timeOut();
+    // The conversation is ending (either way), before finished() or failed(): last chance for subclasses.
+    virtual void ending() {}
+    // The keep-alive timer fired while nothing is outstanding; default: the keep-alive command as a command object.
+    virtual void sendKeepAlive();
 
 private:
+    struct Pending {
+        LineCommand cmd;
+        bool sent = false;
+        bool inBlock = false;
+        bool reissued = false;
+        QByteArray status;
+        QList<QByteArray> block;
+    };
+
     void onConnected();
     void onOpenFailed(const QString &text);
     void onReadyRead();
     void onKeepAlive();
     void process();
-    bool takeLine(QByteArray *line);
+    bool processCommand();
+    void commandAnswered();
+    void sendNextCommand();
+    bool framerFailed(const FramerStatus &framer);
+    template <typename Framer, typename Unit, typename Handle>
+    bool frameOne(Framer &framer, Unit unit, Handle handle);
     void stopTimers();
     void restartWatchdog();
-    void log(const char *who, const QByteArray &bytes);
+    void logSent(const QByteArray &bytes, bool secret);
+    void logReceived(const QByteArray &bytes);
     void end();
 
     ClientSocket *m_socket;
@@ -122,27 +197,33 @@ private:
     QTimer *m_watchdog;
     QTimer *m_keepAlive;
     QByteArray m_keepAliveCommand;
-    int m_keepAliveState = 9;
-    int m_keepAliveOutstanding = 0;
     bool m_busy = false;
     bool m_processing = false;
     bool m_ended = false;
+    bool m_running = false;
     bool m_wantCursor = false;
-    bool m_showErrors = true;
     std::unique_ptr<Hourglass> m_cursor;
     Progress *m_progress = nullptr;
     QPointer<QIODevice> m_transcript;
+    QByteArray m_logPartial;            // received bytes of a line not yet logged
+    Failure m_failure;
 
     Framing m_framing = Framing::Line;
+    Framing m_openFraming = Framing::Line;
     QByteArray m_buffer;
-    qsizetype m_scanFrom = 0;          // where the search for the next line end resumes
-    QList<QByteArray> m_lines;         // MultiLine gathering
-    QIODevice *m_bulkOut = nullptr;
+    LineFramer m_line;
+    DotBlockFramer m_block;
+    bool m_blockStarted = false;
+    QList<QByteArray> m_lines;          // MultiLine gathering
     qint64 m_bulkExpected = 0;
-    qint64 m_bulkCount = 0;
-    bool m_bulkKeepTerminator = false;
-    QByteArray m_bulkTail;             // last bytes seen, to find the terminator across receives
-    bool m_bulkAtLineStart = true;
+    SmtpReplyFramer m_smtp;
+    ImapResponseFramer m_imap;
+
+    std::deque<Pending> m_commands;
+    LineFramer m_commandLine;
+    DotBlockFramer m_commandBlock;
+    LineCommand::BlockTest m_needsAuth;
+    std::function<QList<LineCommand>()> m_authCommands;
 };
 
 } // namespace ondrel

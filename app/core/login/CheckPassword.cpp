@@ -1,37 +1,36 @@
 #include "core/login/CheckPassword.h"
-#include "core/conversation/ReplyLines.h"
 #include "core/config/Settings.h"
 
-#include "platform/Dialogs.h"
 #include "platform/StringIds.h"
+#include <climits>
 #include "platform/Strings.h"
 
 namespace ondrel {
 
 namespace {
-enum State { Greeting = 1, AfterUser = 2, AfterPass = 3, AfterStat = 4 };
+enum State { Greeting = 1, LoggingIn = 2, Selecting = 3 };
 
-bool isNumber(const QByteArray &word)
+bool isPop3Refusal(const QByteArray &status) { return status.size() >= 2 && status[1] == 'E'; }
+
+// Word 2 of a reply as a count: digits only, at most 10 of them, within int.
+std::optional<int> countWord(const QByteArray &reply)
 {
-    if (word.isEmpty() || word.size() > 10)
-        return false;
-    for (char c : word)
+    const QList<QByteArray> words = reply.split(' ');
+    const QByteArray w = words.value(1);
+    if (w.isEmpty() || w.size() > 10)
+        return std::nullopt;
+    for (char c : w)
         if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
-// Word n (from 1) of a line, split at blanks.
-QByteArray word(const QByteArray &line, int n)
-{
-    const QList<QByteArray> words = line.split(' ');
-    return n >= 1 && n <= words.size() ? words[n - 1] : QByteArray();
+            return std::nullopt;
+    const qint64 n = w.toLongLong();
+    return n <= INT_MAX ? std::optional<int>(int(n)) : std::nullopt;
 }
 } // namespace
 
-CheckPassword::CheckPassword(ClientSocket *socket, QObject *parent) : Conversation(socket, parent)
+CheckPassword::CheckPassword(ClientSocket *socket, QObject *parent) : TaggedConversation(socket, parent)
 {
     setBusyCursor(true);
+    connect(this, &Conversation::finished, this, &CheckPassword::succeeded);
 }
 
 void CheckPassword::start()
@@ -46,10 +45,12 @@ void CheckPassword::start(Client client, const QString &host, int port, const QS
     m_user = user.toUtf8();
     m_password = password.toUtf8();
     m_lastReply.clear();
-    m_selectLines.clear();
-    m_loginPieces.clear();
-    m_count = -1;
+    m_count.reset();
+    m_selectCount.reset();
+    m_selectSeen = false;
+    tags().restart(1, 0); // every command of the check is tagged "1"
     setComponentTimeOut(settings().TimeOut / 1000);
+    setOpenFraming(Framing::Line); // the greeting is judged as a line whatever the server is
     open(host, port, Greeting);
 }
 
@@ -74,164 +75,143 @@ QByteArray CheckPassword::quoted(const QByteArray &value)
     return out + '"';
 }
 
-bool CheckPassword::send(const QByteArray &command, bool secret)
+QString CheckPassword::countText() const
 {
-    if (sendCommand(command, secret))
-        return true;
-    fail({}); // the refusal was shown by sendCommand
-    return false;
+    if (!m_count)
+        return {};
+    const QString head = Strings::text(Str::MessagesInServer);
+    return m_client == Client::Pop3 ? head + QStringLiteral(": ") + QString::number(*m_count)
+                                    : head + QStringLiteral(" (INBOX): ") + QString::number(*m_count);
 }
 
+// The greeting; for POP3 the only line outside a command object.
 void CheckPassword::replyLine(const QByteArray &line)
 {
-    if (m_client == Client::Pop3)
-        pop3(line);
-    else
-        imap(line);
-}
-
-void CheckPassword::pop3(const QByteArray &line)
-{
-    switch (state()) {
-    case Greeting:
-        if (line.startsWith('*')) {
-            fail(Strings::text(Str::NotPop));
+    if (state() != Greeting)
+        return;
+    if (m_client == Client::Imap) {
+        // A "+" greeting is a POP3 server's.
+        if (line.startsWith('+')) {
+            fail(Failure::Kind::BadReply, Strings::text(Str::NotImap));
             return;
         }
-        setState(AfterUser);
-        send("user " + m_user);
-        return;
-    case AfterUser:
-        setState(AfterPass);
-        send("pass " + m_password, true);
-        return;
-    case AfterPass:
-        m_lastReply = line;
-        if (line.size() >= 2 && line[1] == 'E') {
-            refuse();
-            return;
-        }
-        // Some servers answer PASS without the count ("+OK Logged in."): ask for it.
-        if (!isNumber(word(line, 2))) {
-            setState(AfterStat);
-            send("stat");
-            return;
-        }
-        setState(ClosingState);
-        send("quit");
-        return;
-    case AfterStat:
-        m_lastReply = line;
-        setState(ClosingState);
-        send("quit");
-        return;
-    case ClosingState:
-        succeed();
-        return;
-    default:
+        expectImap();
+        imapLogin();
         return;
     }
+    if (line.startsWith('*')) {
+        fail(Failure::Kind::BadReply, Strings::text(Str::NotPop));
+        return;
+    }
+    setState(LoggingIn);
+    command({"user " + m_user, false, {}, [this](const QByteArray &status, const QList<QByteArray> &) {
+                 m_lastReply = status;
+                 if (isPop3Refusal(status))
+                     refuse(); // the password is never sent for a refused user name
+                 else
+                     pop3Pass();
+             }});
 }
 
-void CheckPassword::sendImapLogin()
+void CheckPassword::pop3Pass()
 {
-    // User and password as quoted strings; as literals when they hold bytes a quoted string cannot carry.
-    QByteArray command = "1 login ";
+    command({"pass " + m_password, true, {}, [this](const QByteArray &status, const QList<QByteArray> &) {
+                 m_lastReply = status;
+                 if (isPop3Refusal(status)) {
+                     refuse();
+                     return;
+                 }
+                 // Some servers answer PASS without the count ("+OK Logged in."): ask for it.
+                 if (countWord(status)) {
+                     pop3Quit(status);
+                     return;
+                 }
+                 command({"stat", false, {}, [this](const QByteArray &stat, const QList<QByteArray> &) {
+                              m_lastReply = stat;
+                              pop3Quit(stat);
+                          }});
+             }});
+}
+
+void CheckPassword::pop3Quit(const QByteArray &countReply)
+{
+    m_count = countWord(countReply);
+    setState(ClosingState);
+    command({"quit", false, {}, [this](const QByteArray &, const QList<QByteArray> &) { finish(); }});
+}
+
+void CheckPassword::untaggedResponse(const ImapResponse &response)
+{
+    if (state() == ClosingState && response.status() == "BYE") {
+        finish(); // the goodbye to "logout" ends the check; its tagged reply need not be awaited
+        return;
+    }
+    if (state() != Selecting)
+        return;
+    // The count is word 2 of the first reply line to the select ("* 12 EXISTS"); servers
+    // that begin with other lines ("* FLAGS ...") give it in their EXISTS line.
+    if (!m_selectSeen) {
+        m_selectSeen = true;
+        if (response.number() >= 0 && response.number() <= INT_MAX)
+            m_selectCount = int(response.number());
+    }
+    if (!m_selectCount && response.keyword() == "EXISTS" && response.number() >= 0 && response.number() <= INT_MAX)
+        m_selectCount = int(response.number());
+}
+
+void CheckPassword::imapLogin()
+{
+    setState(LoggingIn);
+    // User and password as quoted strings; a value a quoted string cannot carry goes as a literal.
+    TaggedCommand login{"login ", true, {}, {}};
+    QByteArray *text = &login.text;
     const QByteArray *args[2] = {&m_user, &m_password};
     for (int i = 0; i < 2; ++i) {
-        const QByteArray &a = *args[i];
         if (i == 1)
-            command += ' ';
-        if (needsLiteral(a)) {
-            command += '{' + QByteArray::number(a.size()) + '}';
-            m_loginPieces << command;
-            command = a;
+            *text += ' ';
+        if (needsLiteral(*args[i])) {
+            login.literals.append({*args[i], {}});
+            text = &login.literals.last().after;
         } else {
-            command += quoted(a);
+            *text += quoted(*args[i]);
         }
     }
-    m_loginPieces << command;
-    send(m_loginPieces.takeFirst(), true);
-}
-
-void CheckPassword::imap(const QByteArray &line)
-{
-    switch (state()) {
-    case Greeting:
-        if (line.startsWith('+')) {
-            fail(Strings::text(Str::NotImap));
-            return;
-        }
-        setState(AfterUser);
-        sendImapLogin();
-        return;
-    case AfterUser:
-        if (line.startsWith('+') && !m_loginPieces.isEmpty()) { // continuation for a literal
-            send(m_loginPieces.takeFirst(), true);
-            return;
-        }
-        if (line.startsWith('*'))
-            return; // untagged data before the tagged reply
-        m_lastReply = line;
-        if (line.size() >= 3 && line.startsWith("1 ") && line[2] == 'O') {
-            setState(AfterPass);
-            send("1 select inbox");
-        } else {
+    login.done = [this](TaggedCommand::Outcome outcome, const ImapResponse &reply) {
+        m_lastReply = reply.lines().value(0);
+        if (outcome == TaggedCommand::Outcome::Ok)
+            imapSelect();
+        else if (outcome != TaggedCommand::Outcome::Lost)
             refuse();
-        }
-        return;
-    case AfterPass:
-        if (!line.startsWith("1 ")) {
-            m_selectLines << line;
-            return;
-        }
-        setState(ClosingState);
-        send("1 logout");
-        return;
-    case ClosingState:
-        succeed();
-        return;
-    default:
-        return;
-    }
+    };
+    submit(std::move(login));
 }
 
-void CheckPassword::peerClosed()
+void CheckPassword::imapSelect()
 {
-    // The goodbye may come with the close itself.
-    if (state() == ClosingState)
-        succeed();
-    else
-        Conversation::peerClosed();
-}
-
-void CheckPassword::succeed()
-{
-    finish();
-    QByteArray countLine;
-    if (m_client == Client::Pop3) {
-        countLine = m_lastReply;
-    } else {
-        // The first untagged line of the select reply when it is "* n ...", else the "* n EXISTS" line.
-        countLine = m_selectLines.value(0);
-        if (!isNumber(word(countLine, 2)))
-            for (const QByteArray &l : m_selectLines)
-                if (isNumber(word(l, 2)) && word(l, 3).toUpper().startsWith("EXISTS"))
-                    countLine = l;
-    }
-    settings().LoggedIn = true;
-    m_count = ReplyNumber(countLine, 2);
-    emit accepted(m_count);
-    const QString head = Strings::text(Str::MessagesInServer);
-    showMessage(m_client == Client::Pop3 ? head + QStringLiteral(": ") + QString::number(m_count)
-                                         : head + QStringLiteral(" (INBOX): ") + QString::number(m_count));
+    setState(Selecting);
+    submit({"select inbox", false, {}, [this](TaggedCommand::Outcome outcome, const ImapResponse &reply) {
+                if (outcome == TaggedCommand::Outcome::Lost)
+                    return;
+                m_lastReply = reply.lines().value(0);
+                // A refused select: the login stands, the count is unknown.
+                if (outcome == TaggedCommand::Outcome::Ok)
+                    m_count = m_selectCount;
+                setState(ClosingState);
+                submit({"logout", false, {}, [this](TaggedCommand::Outcome, const ImapResponse &) { finish(); }});
+            }});
 }
 
 void CheckPassword::refuse()
 {
     settings().LoggedIn = false;
-    fail(Strings::text(Str::InvalidPassword));
+    fail(Failure::Kind::Refused, Strings::text(Str::InvalidPassword));
     emit refused();
+}
+
+void CheckPassword::succeeded()
+{
+    settings().LoggedIn = true;
+    emit accepted(m_count.value_or(-1));
 }
 
 } // namespace ondrel

@@ -4,7 +4,7 @@
 #include <QLocale>
 #include "core/config/Settings.h"
 
-#include "platform/Dialogs.h"
+#include "core/framing/DotStuffer.h"
 #include "platform/IniFile.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
@@ -23,6 +23,8 @@ SubscribeList::SubscribeList(ClientSocket *socket, QObject *parent) : Conversati
     setBusyCursor(true);
 }
 
+QString SubscribeList::sentText() { return Strings::text(Str::MessageSent); }
+
 void SubscribeList::start()
 {
     const Settings &s = settings();
@@ -35,6 +37,7 @@ void SubscribeList::start(const QString &host, int port, const QString &sender, 
     m_list = listAddress.toUtf8();
     setComponentTimeOut(settings().TimeOut / 1000);
     open(host, port, 0);
+    expectSmtp();
 }
 
 QByteArray subscriptionMessage(const QByteArray &sender, const QByteArray &list)
@@ -53,65 +56,46 @@ QByteArray subscriptionMessage(const QByteArray &sender, const QByteArray &list)
            + "\r\n\r\nsubscribe ondrel\r\n";
 }
 
-void SubscribeList::replyLine(const QByteArray &line)
+void SubscribeList::smtpReply(const SmtpReply &reply)
 {
-    // A multi-line reply ("250-...") is judged on its last line.
-    if (line.size() >= 4 && line[3] == '-')
-        return;
     // Temporary (4xx) refusals fail as well as permanent ones, so a refused message is never reported as sent.
-    if (line.startsWith('5') || line.startsWith('4')) {
-        fail(Strings::text(Str::ErrorSendingMessage));
+    if (reply.code >= 400) {
+        fail(Failure::Kind::Refused, Strings::text(Str::ErrorSendingMessage));
         return;
     }
-    bool ok = true;
     switch (state()) {
     case 0:
         setState(1);
-        ok = sendCommand("helo " + socket()->localAddress().toLatin1());
-        break;
+        sendCommand("helo " + socket()->localAddress().toLatin1());
+        return;
     case 1:
         setState(2);
-        ok = sendCommand("mail from: <" + m_sender + '>');
-        break;
+        sendCommand("mail from: <" + m_sender + '>');
+        return;
     case 2:
         setState(3);
-        ok = sendCommand("rcpt to: <" + m_list + '>');
-        break;
+        sendCommand("rcpt to: <" + m_list + '>');
+        return;
     case 3:
         setState(4);
-        ok = sendCommand("data");
-        break;
-    case 4:
+        sendCommand("data");
+        return;
+    case 4: {
         setState(5);
-        ok = sendRaw(subscriptionMessage(m_sender, m_list) + ".\r\n");
-        break;
+        DotStuffer stuffer;
+        sendRaw(stuffer.stuff(subscriptionMessage(m_sender, m_list)) + stuffer.finish());
+        return;
+    }
     case 5:
         setState(ClosingState);
-        ok = sendCommand("quit");
-        break;
+        sendCommand("quit");
+        return;
     case ClosingState:
-        done();
+        finish();
         return;
     default:
         return;
     }
-    if (!ok)
-        fail({}); // the refusal was shown when sending
-}
-
-void SubscribeList::peerClosed()
-{
-    if (state() == ClosingState)
-        done();
-    else
-        Conversation::peerClosed();
-}
-
-void SubscribeList::done()
-{
-    finish();
-    emit sent();
-    showMessage(Strings::text(Str::MessageSent));
 }
 
 } // namespace ondrel

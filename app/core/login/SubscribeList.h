@@ -1,6 +1,8 @@
 #pragma once
 // The mailing-list subscription: sends the message "subscribe ondrel" from
 // UserName@MailHost to the list server address through the SMTP server.
+// finished() when the server took it (the reply to "quit", or its close after
+// "quit"); failed() with "Error sending message." for a 4xx or 5xx reply.
 
 #include "core/conversation/Conversation.h"
 
@@ -25,16 +27,14 @@ public:
     // Starts against host:port with the given sender and list address.
     void start(const QString &host, int port, const QString &sender, const QString &listAddress);
 
-signals:
-    // The server took the message.
-    void sent();
+    // The text the main window shows when the message was sent.
+    static QString sentText();
 
 protected:
-    void replyLine(const QByteArray &line) override;
-    void peerClosed() override;
+    void replyLine(const QByteArray &) override {}
+    void smtpReply(const SmtpReply &reply) override;
 
 private:
-    void done();
     QByteArray m_sender;
     QByteArray m_list;
 };

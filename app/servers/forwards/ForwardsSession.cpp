@@ -3,7 +3,6 @@
 #include "servers/forwards/ForwardsPassword.h"
 
 #include "mime/types/NotifySound.h"
-#include "platform/Dialogs.h"
 #include "platform/Hourglass.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
@@ -54,8 +53,7 @@ bool ForwardsSession::startSave(const QString &host, int port, const QString &us
 bool ForwardsSession::start(const QString &host, int port, const QString &user)
 {
     if (user.contains(u'\r') || user.contains(u'\n')) {
-        showMessage(Strings::text(Str::LineBreakInCommand));
-        emit done(After::KeepOpen);
+        emit done(After::KeepOpen); // the window says why
         return false;
     }
     m_user = user.toUtf8();
@@ -71,17 +69,20 @@ bool ForwardsSession::start(const QString &host, int port, const QString &user)
 void ForwardsSession::send(const QByteArray &command, int nextState, bool secret)
 {
     setState(nextState);
-    if (!sendCommand(command, secret))
-        endWith({}, After::KeepOpen); // the refusal was shown by sendCommand
+    if (!sendCommand(command, secret)) { // the conversation failed with the reason
+        m_running = false;
+        m_cursor.reset();
+        emit done(After::KeepOpen);
+    }
 }
 
-void ForwardsSession::endWith(const QString &text, After after)
+void ForwardsSession::endWith(Failure::Kind kind, const QString &text, After after)
 {
     if (!m_running)
         return;
     m_running = false;
     m_cursor.reset();
-    fail(text);
+    fail(kind, text);
     emit done(after);
 }
 
@@ -101,7 +102,7 @@ void ForwardsSession::abandon()
         return;
     m_running = false;
     m_cursor.reset();
-    fail({});
+    fail(Failure::Kind::Local, {});
 }
 
 void ForwardsSession::askPassword()
@@ -133,7 +134,7 @@ void ForwardsSession::replyLine(const QByteArray &line)
     }
     if (s == Greeting) {
         if (!line.startsWith("200 Tarvolen")) {
-            endWith(QStringLiteral("You have not a Forwards server!"), After::CloseWindow);
+            endWith(Failure::Kind::Refused, QStringLiteral("You have not a Forwards server!"), After::CloseWindow);
             return;
         }
         send("forward " + m_user, AfterForward);
@@ -146,14 +147,14 @@ void ForwardsSession::replyLine(const QByteArray &line)
     const int code = forwardReplyCode(line);
     if (code < 0) {
         // Without a reply code the dialogue cannot go on.
-        endWith(Strings::text(Str::Error) + u' ' + QString::fromUtf8(line), After::KeepOpen);
+        endWith(Failure::Kind::Refused, Strings::text(Str::Error) + u' ' + QString::fromUtf8(line), After::KeepOpen);
         return;
     }
     const bool refused = isRefusal(code);
     switch (s) {
     case AfterForward:
         if (refused) {
-            endWith(QStringLiteral("Username required!"), After::CloseWindow);
+            endWith(Failure::Kind::Refused, QStringLiteral("Username required!"), After::CloseWindow);
             return;
         }
         if (!settings().LoggedIn)
@@ -162,7 +163,7 @@ void ForwardsSession::replyLine(const QByteArray &line)
         return;
     case AfterPassList:
         if (refused) {
-            endWith(Strings::text(Str::InvalidPassword), After::CloseWindow);
+            endWith(Failure::Kind::Refused, Strings::text(Str::InvalidPassword), After::CloseWindow);
             return;
         }
         m_listLines.clear();
@@ -171,20 +172,20 @@ void ForwardsSession::replyLine(const QByteArray &line)
     case AfterPassSave:
         if (refused) {
             // The edited list stays in the window for another try.
-            endWith(Strings::text(Str::InvalidPassword), After::KeepOpen);
+            endWith(Failure::Kind::Refused, Strings::text(Str::InvalidPassword), After::KeepOpen);
             return;
         }
         if (m_addresses.isEmpty())
             m_eraseOnly = true;
         else if (firstInvalidForwardLine(m_addresses) >= 0) {
-            endWith(QStringLiteral("Error in forwards!"), After::KeepOpen);
+            endWith(Failure::Kind::Refused, QStringLiteral("Error in forwards!"), After::KeepOpen);
             return;
         }
         send("eraseall", AfterEraseAll);
         return;
     case AfterEraseAll:
         if (refused) {
-            endWith(QStringLiteral("Error erasing forwards!"), After::KeepOpen);
+            endWith(Failure::Kind::Refused, QStringLiteral("Error erasing forwards!"), After::KeepOpen);
             return;
         }
         if (m_eraseOnly) {
@@ -196,7 +197,7 @@ void ForwardsSession::replyLine(const QByteArray &line)
         return;
     case AfterAdd:
         if (refused) {
-            endWith(QStringLiteral("Error adding forwards!"), After::KeepOpen);
+            endWith(Failure::Kind::Refused, QStringLiteral("Error adding forwards!"), After::KeepOpen);
             return;
         }
         if (m_nextLine < m_addresses.size())
@@ -212,7 +213,7 @@ void ForwardsSession::replyLine(const QByteArray &line)
 void ForwardsSession::showReply(const QByteArray &line)
 {
     if (m_listLines.isEmpty() && isRefusal(forwardReplyCode(line))) {
-        endWith(Strings::text(Str::Error) + u' ' + QString::fromUtf8(line.mid(line.indexOf(' ') + 1)), After::KeepOpen);
+        endWith(Failure::Kind::Refused, Strings::text(Str::Error) + u' ' + QString::fromUtf8(line.mid(line.indexOf(' ') + 1)), After::KeepOpen);
         return;
     }
     // The reply ends with a line beginning "200 " after which nothing more has come: the server
@@ -225,7 +226,7 @@ void ForwardsSession::showReply(const QByteArray &line)
     for (const QByteArray &l : m_listLines)
         none = none || l.contains("No forw");
     if (none) {
-        endWith(QStringLiteral("No forwards found!"), After::KeepOpen);
+        endWith(Failure::Kind::Refused, QStringLiteral("No forwards found!"), After::KeepOpen);
         return;
     }
     emit listed(forwardsFromReplyLines(m_listLines));
@@ -241,13 +242,13 @@ void ForwardsSession::peerClosed()
         succeed(s == AfterQuitList ? After::KeepOpen : After::CloseWindow);
         return;
     }
-    endWith(Strings::text(Str::DisconnectedFromServer), After::KeepOpen);
+    endWith(Failure::Kind::Lost, Strings::text(Str::DisconnectedFromServer), After::KeepOpen);
 }
 
 void ForwardsSession::timeOut()
 {
     emit timedOut();
-    endWith(Strings::text(Str::TimeOut), After::CancelOnly);
+    endWith(Failure::Kind::TimedOut, Strings::text(Str::TimeOut), After::CancelOnly);
 }
 
 } // namespace ondrel

@@ -52,7 +52,7 @@ private:
     bool start(const QString &host, int port, const QString &user);
     void send(const QByteArray &command, int nextState, bool secret = false);
     // Ends with a failure: text shown (none when empty), then done(after).
-    void endWith(const QString &text, After after);
+    void endWith(Failure::Kind kind, const QString &text, After after);
     void succeed(After after);
     void askPassword();
     void sendNextAdd();

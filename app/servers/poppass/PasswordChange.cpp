@@ -1,6 +1,5 @@
 #include "servers/poppass/PasswordChange.h"
 
-#include "platform/Dialogs.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 
@@ -40,10 +39,8 @@ bool PasswordChange::holdsLineBreak(const QString &text)
 bool PasswordChange::start(const QString &host, int port, const QString &user, const QString &oldPassword,
                            const QString &newPassword)
 {
-    if (holdsLineBreak(user) || holdsLineBreak(oldPassword) || holdsLineBreak(newPassword)) {
-        showMessage(Strings::text(Str::LineBreakInCommand));
-        return false;
-    }
+    if (holdsLineBreak(user) || holdsLineBreak(oldPassword) || holdsLineBreak(newPassword))
+        return false; // the window says why
     m_user = user.toUtf8();
     m_old = oldPassword.toUtf8();
     m_new = newPassword.toUtf8();
@@ -56,8 +53,7 @@ bool PasswordChange::start(const QString &host, int port, const QString &user, c
 void PasswordChange::send(const QByteArray &command, int nextState, bool secret)
 {
     setState(nextState);
-    if (!sendCommand(command, secret))
-        fail({}); // the refusal was shown by sendCommand
+    sendCommand(command, secret); // a refused command fails the conversation
 }
 
 void PasswordChange::replyLine(const QByteArray &line)
@@ -72,7 +68,7 @@ void PasswordChange::replyLine(const QByteArray &line)
     if (!accepted(line)) {
         // The server's text after the code and its blank.
         m_refusal = QString::fromUtf8(line.mid(4));
-        fail(Strings::text(Str::Error) + u' ' + m_refusal);
+        fail(Failure::Kind::Refused, Strings::text(Str::Error) + u' ' + m_refusal);
         emit refused(m_refusal);
         return;
     }

@@ -1,4 +1,5 @@
 #include "tools/windows/TFEcho.h"
+#include "tools/windows/ToolFailure.h"
 #include "tools/windows/ToolControls.h"
 #include "tools/EchoQuery.h"
 
@@ -41,7 +42,10 @@ TFEcho::TFEcho(ClientSocket *socket, QWidget *parent)
         ETime->setText(CSEcho->resultText());
         BOk->setEnabled(true);
     });
-    connect(CSEcho, &Conversation::failed, this, [this] { BOk->setEnabled(true); });
+    connect(CSEcho, &Conversation::failed, this, [this](const Failure &f) {
+        BOk->setEnabled(true);
+        showToolFailure(CSEcho->caption(), f);
+    });
     WindowRegistry::instance().add(this, QStringLiteral("TFEcho"), nullptr);
 }
 

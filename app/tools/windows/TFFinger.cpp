@@ -1,4 +1,5 @@
 #include "tools/windows/TFFinger.h"
+#include "tools/windows/ToolFailure.h"
 #include "tools/windows/ToolControls.h"
 #include "tools/FingerQuery.h"
 
@@ -71,7 +72,10 @@ TFFinger::TFFinger(ClientSocket *socket, QWidget *parent)
         EMemo->moveCursor(QTextCursor::End);
     });
     connect(CSFinger, &Conversation::finished, this, &TFFinger::ended);
-    connect(CSFinger, &Conversation::failed, this, &TFFinger::ended);
+    connect(CSFinger, &Conversation::failed, this, [this](const Failure &f) {
+        ended();
+        showToolFailure(CSFinger->caption(), f);
+    });
     WindowRegistry::instance().add(this, QStringLiteral("TFFinger"), nullptr);
 }
 
@@ -92,6 +96,7 @@ void TFFinger::BFingerClick()
     CBMemo->setCurrentIndex(-1);
     if (!CSFinger->start(host, settings().FingerPort, user)) {
         BFinger->setEnabled(true);
+        showMessage(Strings::text(Str::LineBreakInCommand));
         return;
     }
     if (!m_history.record(entry))

@@ -1,4 +1,5 @@
 #include "tools/windows/TFTimeServer.h"
+#include "tools/windows/ToolFailure.h"
 #include "tools/windows/ToolControls.h"
 #include "tools/TimeQuery.h"
 
@@ -60,8 +61,13 @@ TFTimeServer::TFTimeServer(ClientSocket *socket, QWidget *parent)
     connect(CSTimeServer, &Conversation::finished, this, [this] {
         ETimeIs->setText(CSTimeServer->resultText());
         BOk->setEnabled(true);
+        if (!CSTimeServer->clockError().isEmpty())
+            showMessage(CSTimeServer->clockError());
     });
-    connect(CSTimeServer, &Conversation::failed, this, [this] { BOk->setEnabled(true); });
+    connect(CSTimeServer, &Conversation::failed, this, [this](const Failure &f) {
+        BOk->setEnabled(true);
+        showToolFailure(CSTimeServer->caption(), f);
+    });
     WindowRegistry::instance().add(this, QStringLiteral("TFTimeServer"), nullptr);
 }
 

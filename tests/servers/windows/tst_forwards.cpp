@@ -214,7 +214,8 @@ void TestForwardsSession::transcript()
     QCOMPARE(run.listed.count(), listed.isEmpty() ? 0 : 1);
     if (!listed.isEmpty())
         QCOMPARE(run.listed.first().first().toStringList(), listed);
-    QCOMPARE(dialogs.messages(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(dialogs.messages(), QStringList{}); // the window shows the failure's text
+    QCOMPARE(run.session.failure().text, message);
     QCOMPARE(run.after(), after);
     QVERIFY(!run.socket->isConnected());
     QVERIFY(!run.session.running());
@@ -274,7 +275,9 @@ void TestForwardsSession::lineBreaksRefused()
     play(run.socket, {kGreeting, "200 Hi"}, 0, run.session);
     QCOMPARE(::commands(run.socket), QStringList{"forward anne"});
     QCOMPARE(run.after(), After::KeepOpen);
-    QCOMPARE(dialogs.messages(), QStringList(2, "The command text holds a line break and was not sent."));
+    QCOMPARE(run.session.failure(),
+             (Failure{Failure::Kind::Local, QStringLiteral("The command text holds a line break and was not sent.")}));
+    QCOMPARE(dialogs.messages(), QStringList{}); // the window shows both
 }
 
 void TestForwardsSession::endings_data()
@@ -308,7 +311,8 @@ void TestForwardsSession::endings()
         play(run.socket, replies, 0, run.session);
         event == QLatin1String("timeout") ? run.socket->fireTimeOut() : run.socket->serverCloses();
     }
-    QCOMPARE(dialogs.messages(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(dialogs.messages(), QStringList{}); // the window shows the failure's text
+    QCOMPARE(run.session.failure().text, message);
     QCOMPARE(run.after(), after);
     QVERIFY(!run.session.running());
 }

@@ -102,7 +102,9 @@ void TestPasswordChange::transcript()
     const bool refused = refusedAt >= 0 && refusedAt < 4;
     QCOMPARE(run.changed.count(), refused ? 0 : 1);
     QCOMPARE(run.refused.count(), refused ? 1 : 0);
-    QCOMPARE(dialogs.messages(), message.isEmpty() ? QStringList{} : QStringList{message});
+    // The conversation reports; the window shows the failure's text.
+    QCOMPARE(dialogs.messages(), QStringList{});
+    QCOMPARE(run.change.failure().text, message);
     // The commands up to the refused reply, nothing after it.
     const QList<QByteArray> all = kGoodCommands.split('\n');
     QByteArray expected;
@@ -144,7 +146,8 @@ void TestPasswordChange::hangUps()
     QCOMPARE(run.changed.count(), changed ? 1 : 0);
     QCOMPARE(run.failed.count(), changed ? 0 : 1);
     QCOMPARE(run.refused.count(), 0);
-    QCOMPARE(dialogs.messages(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(run.change.failure().text, message);
+    QCOMPARE(dialogs.messages(), QStringList{});
 }
 
 void TestPasswordChange::lineBreaksRefused_data()
@@ -168,7 +171,7 @@ void TestPasswordChange::lineBreaksRefused()
     QVERIFY(!change.start(QStringLiteral("pw.test"), 106, user, oldPassword, newPassword));
     QCOMPARE(socket->openCount, 0);
     QVERIFY(!change.running());
-    QCOMPARE(dialogs.messages(), QStringList{"The command text holds a line break and was not sent."});
+    QCOMPARE(dialogs.messages(), QStringList{}); // the window says why
 }
 
 void TestPasswordChange::passwordsStayOutOfTranscript()
@@ -199,7 +202,7 @@ void TestPasswordChange::overRealSocket()
                  QStringLiteral("x"));
     QVERIFY(refused.wait(10000));
     QTRY_VERIFY(server.scriptDone());
-    QCOMPARE(dialogs.messages(), QStringList{"Error! Old password is incorrect."});
+    QCOMPARE(change.failure(), (Failure{Failure::Kind::Refused, QStringLiteral("Error! Old password is incorrect.")}));
     QCOMPARE(server.receivedLines(), (QList<QByteArray>{"user ppdtest", "pass wrong"}));
 }
 

@@ -1,5 +1,7 @@
 #include "servers/windows/forwards/TFForw.h"
+#include "core/conversation/ShowFailure.h"
 
+#include "platform/Dialogs.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 #include "platform/TcpClientSocket.h"
@@ -54,6 +56,7 @@ TFForw::TFForw(ClientSocket *socket, QWidget *parent)
     connect(BClear, &QPushButton::clicked, this, &TFForw::BClearClick);
     connect(BCancel, &QPushButton::clicked, this, &TFForw::BCancelClick);
     connect(ClientSocket1, &ForwardsSession::listed, this, &TFForw::listed);
+    connect(ClientSocket1, &Conversation::failed, this, &showFailure);
     connect(ClientSocket1, &ForwardsSession::done, this, &TFForw::done);
     ClientSocket1->setTimeOutMs(0);
 }
@@ -76,7 +79,8 @@ void TFForw::showEvent(QShowEvent *event)
     setButtons(false);
     MForwards->clear();
     MForwards->setFocus();
-    ClientSocket1->startList(s.ForwardHost, s.ForwardPort, s.UserName);
+    if (!ClientSocket1->startList(s.ForwardHost, s.ForwardPort, s.UserName))
+        showMessage(Strings::text(Str::LineBreakInCommand));
 }
 
 void TFForw::BOkClick()
@@ -88,7 +92,8 @@ void TFForw::BOkClick()
     lines.removeAll(QString());
     MForwards->setPlainText(lines.join(u'\n'));
     const Settings &s = settings();
-    ClientSocket1->startSave(s.ForwardHost, s.ForwardPort, s.UserName, lines);
+    if (!ClientSocket1->startSave(s.ForwardHost, s.ForwardPort, s.UserName, lines))
+        showMessage(Strings::text(Str::LineBreakInCommand));
 }
 
 void TFForw::BClearClick() { MForwards->clear(); }

@@ -1,4 +1,5 @@
 #include "servers/windows/poppass/TFPoppass.h"
+#include "core/conversation/ShowFailure.h"
 #include "servers/poppass/PasswordChange.h"
 
 #include "platform/windows/OkCancelRow.h"
@@ -53,6 +54,7 @@ TFPoppass::TFPoppass(ClientSocket *socket, QWidget *parent)
     connect(BOk, &QPushButton::clicked, this, &TFPoppass::BOkClick);
     connect(BCancel, &QPushButton::clicked, this, &TFPoppass::BCancelClick);
     connect(CSPopPass, &PasswordChange::changed, this, &TFPoppass::changed);
+    connect(CSPopPass, &Conversation::failed, this, &showFailure);
     connect(CSPopPass, &PasswordChange::refused, this, &QWidget::close);
     CSPopPass->setComponentTimeOut(0);
     prepare();
@@ -89,7 +91,8 @@ void TFPoppass::BOkClick()
     }
     const Settings &s = settings();
     CSPopPass->setComponentTimeOut(s.TimeOut / 1000);
-    CSPopPass->start(s.PasswordHost, s.PasswordPort, EUser->text(), EOldPw->text(), ENewPw1->text());
+    if (!CSPopPass->start(s.PasswordHost, s.PasswordPort, EUser->text(), EOldPw->text(), ENewPw1->text()))
+        showMessage(Strings::text(Str::LineBreakInCommand));
 }
 
 void TFPoppass::BCancelClick() { close(); }
@@ -107,7 +110,7 @@ void TFPoppass::closeEvent(QCloseEvent *event)
 {
     // Closing ends a running change without a word; the passwords go with it.
     if (CSPopPass->running())
-        CSPopPass->fail({});
+        CSPopPass->fail(Failure::Kind::Local, {});
     QWidget::closeEvent(event);
 }
 

@@ -1,130 +1,19 @@
-#include "FakeSocket.h"
+// The finger, echo and time conversations over the fake socket.
+
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
+#include "ToolTestSupport.h"
 
 #include "platform/Hourglass.h"
-#include "platform/IniFile.h"
-#include "platform/Strings.h"
-#include "platform/windows/WindowRegistry.h"
-#include "core/config/Settings.h"
 #include "tools/EchoQuery.h"
 #include "tools/FingerQuery.h"
-#include "tools/NameLookup.h"
-#include "tools/SystemClock.h"
-#include "tools/windows/TFEcho.h"
-#include "tools/windows/TFFinger.h"
-#include "tools/windows/TFNSLookup.h"
-#include "tools/windows/TFTimeServer.h"
 #include "tools/TimeQuery.h"
-#include "tools/windows/ToolWindows.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSignalSpy>
-#include <QShowEvent>
-#include <QSpinBox>
-#include <QSpontaneKeyEvent>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ondrel;
 using namespace ondrel::test;
-
-namespace {
-
-QList<int> cuts(const QString &s)
-{
-    QList<int> out;
-    for (const QString &p : s.split(u',', Qt::SkipEmptyParts))
-        out << p.toInt();
-    return out;
-}
-
-// Completes the pending open of socket (the conversation asked for it).
-FakeSocket *connected(ClientSocket *socket)
-{
-    auto *s = static_cast<FakeSocket *>(socket);
-    s->connectNow();
-    return s;
-}
-
-FakeSocket *manualSocket()
-{
-    auto *s = new FakeSocket;
-    s->autoConnect = false;
-    return s;
-}
-
-QByteArray numberedLines(int from, int to)
-{
-    QByteArray out;
-    for (int i = from; i <= to; ++i)
-        out += "line " + QByteArray::number(i) + "\r\n";
-    return out;
-}
-
-QStringList warning()
-{
-    return {QStringLiteral(" "), Strings::text(413), Strings::text(414), QStringLiteral(" ")};
-}
-
-// No test of this program may set the real clock: outside a ClockRecorder the setter refuses.
-const bool clockGuarded = [] {
-    installClockSetter([](qint64) { return QStringLiteral("the clock is not set in tests"); });
-    return true;
-}();
-
-// Records every clock the time tool asks to set.
-struct ClockRecorder {
-    QList<qint64> set;
-    QString answer;
-    ClockSetter previous = clockSetter();
-    ClockRecorder()
-    {
-        installClockSetter([this](qint64 s) {
-            set << s;
-            return answer;
-        });
-    }
-    ~ClockRecorder() { installClockSetter(previous); }
-};
-
-// The profile file of a logged-in user in a temporary folder, open as settings().UserIni.
-struct UserFile {
-    QTemporaryDir dir;
-    QString path;
-    explicit UserFile(const QByteArray &contents = {})
-    {
-        resetSettings();
-        path = dir.path() + QStringLiteral("/ondrel.ini");
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(contents);
-        f.close();
-        Settings &s = settings();
-        s.UserName = QStringLiteral("bob");
-        s.UserDir = dir.path();
-        s.UserIniPath = path;
-        s.GlobalIniPath = dir.path() + QStringLiteral("/program/ondrel.ini");
-        s.LoggedIn = true;
-        s.UserIni = std::make_unique<IniFile>(path);
-    }
-    ~UserFile() { resetSettings(); }
-    QString value(const QString &section, const QString &key) const { return IniFile(path).value(section, key); }
-    QByteArray bytes() const
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-};
-
-} // namespace
-
-// ---------------------------------------------------------------------------
 
 class TestFingerQuery : public QObject {
     Q_OBJECT
@@ -159,7 +48,7 @@ private slots:
         FingerQuery q(socket);
         QVERIFY(!q.start(QStringLiteral("finger.test"), 79, user));
         QCOMPARE(socket->openCount, 0);
-        QCOMPARE(dialogs.messages(), QStringList{Strings::text(18)});
+        QCOMPARE(dialogs.messages(), QStringList{}); // the window shows the refusal
     }
 
     void answerSplitAnywhereEndsAtClose_data()
@@ -248,14 +137,13 @@ private slots:
         else
             s->fireTimeOut();
         QCOMPARE(failed.size(), 1);
-        QCOMPARE(dialogs.questions(), QStringList{Strings::text(3)});
-        QCOMPARE(dialogs.questionKinds, QList<Dialogs::Kind>{Dialogs::Kind::Information});
-        QVERIFY(dialogs.messages().isEmpty());
+        QCOMPARE(q.failure(), (Failure{Failure::Kind::TimedOut, Strings::text(3)}));
+        QVERIFY(dialogs.shown.isEmpty());
         QVERIFY(!s->isConnected());
         QCOMPARE(Hourglass::depth(), 0);
     }
 
-    void refusedConnectionShowsItsText()
+    void refusedConnectionReportsItsText()
     {
         ScriptedDialogs dialogs;
         auto *socket = new FakeSocket;
@@ -264,7 +152,7 @@ private slots:
         QSignalSpy failed(&q, &Conversation::failed);
         q.start(QStringLiteral("h"), 79, QStringLiteral("bob"));
         QVERIFY(failed.wait(1000));
-        QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Connection refused")});
+        QCOMPARE(q.failure(), (Failure{Failure::Kind::Connect, QStringLiteral("Connection refused")}));
         QCOMPARE(Hourglass::depth(), 0);
     }
 };
@@ -323,7 +211,7 @@ private slots:
         s->serverSends("ec");
         s->serverCloses();
         QCOMPARE(failed.size(), 1);
-        QCOMPARE(dialogs.messages(), QStringList{Strings::text(278)});
+        QCOMPARE(q.failure(), (Failure{Failure::Kind::Lost, Strings::text(278)}));
         QCOMPARE(Hourglass::depth(), 0);
     }
 
@@ -351,7 +239,7 @@ private slots:
             s->serverSends(answer.mid(i, pieceSize));
         QCOMPARE(failed.size(), 1);
         QCOMPARE(finished.size(), 0);
-        QCOMPARE(dialogs.messages(), QStringList{Strings::text(9)});
+        QCOMPARE(q.failure(), (Failure{Failure::Kind::BadReply, Strings::text(9)}));
         QVERIFY(!s->isConnected());
         QCOMPARE(Hourglass::depth(), 0);
     }
@@ -368,7 +256,7 @@ private slots:
         s->serverSends("ECHO\r\n");
         QVERIFY(failed.wait(2000));
         QCOMPARE(finished.size(), 0);
-        QCOMPARE(dialogs.questions(), QStringList{Strings::text(3)});
+        QCOMPARE(q.failure().kind, Failure::Kind::TimedOut);
     }
 };
 
@@ -444,7 +332,7 @@ private slots:
         s->serverCloses();
         QCOMPARE(finished.size(), 0);
         QCOMPARE(failed.size(), 1);
-        QCOMPARE(dialogs.messages(), QStringList{Strings::text(9)});
+        QCOMPARE(q.failure(), (Failure{Failure::Kind::BadReply, Strings::text(9)}));
     }
 
     void setsTheClockOnlyWhenAsked_data()
@@ -466,255 +354,14 @@ private slots:
         q.start(QStringLiteral("time.test"), 37, 3, true, setClock);
         connected(q.socket())->serverSends(QByteArray::fromHex("B73BEAF0"));
         QCOMPARE(clock.set, setClock ? QList<qint64>{865168496} : QList<qint64>{});
-        QCOMPARE(dialogs.messages(), refusal.isEmpty() ? QStringList{} : QStringList{refusal});
+        QCOMPARE(q.clockError(), refusal);
+        QCOMPARE(dialogs.messages(), QStringList{});
     }
 };
 
 // ---------------------------------------------------------------------------
-
-class TestNameLookup : public QObject {
-    Q_OBJECT
-private slots:
-    void direction_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("reverse");
-        QTest::newRow("dotted address") << "127.0.0.1" << true;
-        QTest::newRow("name") << "localhost" << false;
-        QTest::newRow("digits and a letter") << "10.0.0.1a" << false;
-        QTest::newRow("IPv6 text") << "::1" << false;
-        QTest::newRow("empty") << "" << false;
-    }
-    void direction()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, reverse);
-        QCOMPARE(NameLookup::isReverse(text), reverse);
-    }
-
-    void resolvesBothWays_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("result");
-        QTest::newRow("forward") << "localhost" << "127.0.0.1";
-        QTest::newRow("reverse") << "127.0.0.1" << "localhost";
-    }
-    void resolvesBothWays()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, result);
-        ScriptedDialogs dialogs;
-        TFNSLookup w;
-        QSignalSpy done(w.CSNSLookup, &NameLookup::finished);
-        w.EIP->setText(text);
-        w.BOkClick();
-        QVERIFY(!w.BOk->isEnabled());
-        QVERIFY(done.wait(10000));
-        QCOMPARE(w.EResult->text(), result);
-        QVERIFY(w.BOk->isEnabled());
-        QCOMPARE(Hourglass::depth(), 0);
-        QVERIFY(dialogs.shown.isEmpty());
-    }
-
-    void failureShownResultEmpty()
-    {
-        ScriptedDialogs dialogs;
-        TFNSLookup w;
-        QSignalSpy failed(w.CSNSLookup, &NameLookup::failed);
-        // A name the resolver refuses before asking any name server (no traffic leaves the machine).
-        w.EIP->setText(QStringLiteral("no such host"));
-        w.BOkClick();
-        QVERIFY(failed.wait(20000));
-        QVERIFY(w.EResult->text().isEmpty());
-        QVERIFY(w.BOk->isEnabled());
-        QCOMPARE(dialogs.messages().size(), 1);
-        QCOMPARE(Hourglass::depth(), 0);
-    }
-};
-
-// ---------------------------------------------------------------------------
-
-class TestToolWindows : public QObject {
-    Q_OBJECT
-private slots:
-    void cleanup() { WindowRegistry::instance().clear(); }
-
-    void factoriesOpenTheFourWindows()
-    {
-        UserFile user;
-        registerToolWindows();
-        for (const char *name : {"TFFinger", "TFNSLookup", "TFEcho", "TFTimeServer"}) {
-            std::unique_ptr<QWidget> w(WindowRegistry::instance().create(QString::fromLatin1(name)));
-            QVERIFY2(w, name);
-            QCOMPARE(w->objectName(), QString::fromLatin1(name));
-            QCOMPARE(WindowRegistry::instance().single(QString::fromLatin1(name)), w.get());
-        }
-    }
-
-    void fingerWindowQueryAndHistory()
-    {
-        UserFile user("[fingerserver]\nentry1=carol@old.test\nentry2=\nentry3=dave@other.test\n");
-        settings().FingerPort = 10079;
-        ScriptedDialogs dialogs;
-        auto *socket = manualSocket();
-        TFFinger w(socket);
-        QCOMPARE(w.windowTitle(), Strings::text(166));
-        QCOMPARE(w.BFinger->text(), Strings::text(76));
-        QCOMPARE(w.CBMemo->count(), 2);
-
-        w.CBMemoChange(1);
-        QCOMPARE(w.CBUser->currentText(), QStringLiteral("dave"));
-        QCOMPARE(w.CBHost->currentText(), QStringLiteral("other.test"));
-
-        w.CBHost->setCurrentText(QStringLiteral("finger.test"));
-        w.CBUser->setCurrentText(QStringLiteral("bob"));
-        w.BFingerClick();
-        QVERIFY(!w.BFinger->isEnabled());
-        QCOMPARE(socket->port(), QStringLiteral("10079"));
-        QVERIFY(w.CBMemo->findText(QStringLiteral("bob@finger.test")) >= 0);
-        QCOMPARE(w.CBMemo->currentIndex(), -1);
-        QCOMPARE(user.value("fingerserver", "entry1"), QStringLiteral("bob@finger.test"));
-        QCOMPARE(user.value("fingerserver", "entry2"), QStringLiteral("carol@old.test"));
-        QCOMPARE(user.value("fingerserver", "entry3"), QStringLiteral("dave@other.test"));
-
-        socket->connectNow();
-        QCOMPARE(socket->written(), QByteArray("bob\n"));
-        socket->serverSends("Login: bob\r\n");
-        QCOMPARE(w.EMemo->toPlainText(), QStringLiteral("Login: bob\n"));
-        socket->serverCloses();
-        QVERIFY(w.BFinger->isEnabled());
-        QVERIFY(dialogs.shown.isEmpty());
-    }
-
-    void historyKeepsTheLastFive()
-    {
-        UserFile user("[echoserver]\nserver1=a\nserver2=b\nserver3=c\nserver4=d\nserver5=e\n");
-        ScriptedDialogs dialogs;
-        auto *socket = manualSocket();
-        TFEcho w(socket);
-        QCOMPARE(w.CBHost->count(), 5);
-        w.CBHost->setCurrentText(QStringLiteral("f"));
-        w.BOkClick();
-        const QStringList expected{"f", "a", "b", "c", "d"};
-        for (int i = 0; i < 5; ++i)
-            QCOMPARE(user.value("echoserver", QStringLiteral("server%1").arg(i + 1)), expected[i]);
-        socket->connectNow();
-        socket->serverSends(socket->takeWritten());
-        QVERIFY(w.ETime->text().endsWith(QStringLiteral(" ms")));
-        QVERIFY(w.BOk->isEnabled());
-    }
-
-    void historyOnlyInTheUsersOwnFile_data()
-    {
-        QTest::addColumn<QString>("situation");
-        QTest::addColumn<bool>("written");
-        QTest::newRow("logged-in user's profile") << "own" << true;
-        QTest::newRow("login cancelled: the global file") << "global" << false;
-        QTest::newRow("one file for all users (-i)") << "shared" << false;
-        QTest::newRow("login not accepted yet") << "unverified" << false;
-        QTest::newRow("profile file is the global file") << "same" << false;
-    }
-    void historyOnlyInTheUsersOwnFile()
-    {
-        QFETCH(QString, situation);
-        QFETCH(bool, written);
-        UserFile file("[echoserver]\nserver1=a\n");
-        Settings &s = settings();
-        if (situation == u"global") {
-            // The state after a cancelled login: no user, the settings read from the global file.
-            s.UserName.clear();
-            s.UserDir.clear();
-            s.UserIniPath.clear();
-            s.LoggedIn = false;
-            s.GlobalIniPath = file.path;
-        } else if (situation == u"shared") {
-            s.IniOverridePath = file.path;
-        } else if (situation == u"unverified") {
-            s.LoggedIn = false;
-        } else if (situation == u"same") {
-            s.GlobalIniPath = file.path;
-        }
-        const QByteArray before = file.bytes();
-        ScriptedDialogs dialogs;
-        TFEcho w(manualSocket());
-        QCOMPARE(w.CBHost->count(), 1);
-        w.CBHost->setCurrentText(QStringLiteral("echo.test"));
-        w.BOkClick();
-        QCOMPARE(w.CBHost->count(), 2);
-        QVERIFY(dialogs.messages().isEmpty());
-        if (written) {
-            QCOMPARE(file.value("echoserver", "server1"), QStringLiteral("echo.test"));
-            QCOMPARE(file.value("echoserver", "server2"), QStringLiteral("a"));
-        } else {
-            QCOMPARE(file.bytes(), before);
-        }
-    }
-
-    void timeWindowKeepsTheZoneWhenRestored()
-    {
-        UserFile user;
-        settings().TimeGMT = -2;
-        settings().TimeDST = true;
-        ScriptedDialogs dialogs;
-        ClockRecorder clock;
-        auto *socket = manualSocket();
-        TFTimeServer w(socket);
-        w.show();
-        QCOMPARE(w.SEGMT->value(), -2);
-        w.SEGMT->setValue(5);
-        w.CBDST->setChecked(false);
-        // Back from minimised: the window system sends a spontaneous show event.
-        QShowEvent restored;
-        QSpontaneKeyEvent::setSpontaneous(&restored);
-        qApp->notify(&w, &restored); // sendEvent() would clear the spontaneous mark
-        QCOMPARE(w.SEGMT->value(), 5);
-        QVERIFY(!w.CBDST->isChecked());
-        w.CBTimeServer->setCurrentText(QStringLiteral("time.test"));
-        w.BOkClick();
-        socket->connectNow();
-        socket->serverSends(QByteArray::fromHex("B73BEAF0"));
-        QCOMPARE(w.ETimeIs->text(), QStringLiteral("17:34:56"));
-    }
-
-    void timeWindowShowsTheTime_data()
-    {
-        QTest::addColumn<bool>("sharedIni");
-        QTest::newRow("own file") << false;
-        QTest::newRow("started with -i") << true;
-    }
-    void timeWindowShowsTheTime()
-    {
-        QFETCH(bool, sharedIni);
-        UserFile user;
-        settings().TimeGMT = -2;
-        settings().TimeDST = true;
-        if (sharedIni)
-            settings().IniOverridePath = QStringLiteral("/somewhere/ondrel.ini");
-        ScriptedDialogs dialogs;
-        ClockRecorder clock;
-        auto *socket = manualSocket();
-        TFTimeServer w(socket);
-        w.show();
-        QCOMPARE(w.SEGMT->value(), -2);
-        QVERIFY(w.CBDST->isChecked());
-        QCOMPARE(w.SEGMT->isHidden(), sharedIni);
-        QCOMPARE(w.CBDST->isHidden(), sharedIni);
-        w.CBTimeServer->setCurrentText(QStringLiteral("time.test"));
-        w.BOkClick();
-        // A configuration file shared by all users keeps no tool history.
-        QCOMPARE(user.value("timeserver", "server1"), sharedIni ? QString() : QStringLiteral("time.test"));
-        socket->connectNow();
-        socket->serverSends(QByteArray::fromHex("B73BEAF0"));
-        QCOMPARE(w.ETimeIs->text(), QStringLiteral("11:34:56"));
-        QVERIFY(clock.set.isEmpty());
-        QVERIFY(w.BOk->isEnabled());
-    }
-};
 
 ONDREL_TEST_CLASS(TestFingerQuery)
 ONDREL_TEST_CLASS(TestEchoQuery)
 ONDREL_TEST_CLASS(TestTimeQuery)
-ONDREL_TEST_CLASS(TestNameLookup)
-ONDREL_TEST_CLASS(TestToolWindows)
-
-#include "tst_tools.moc"
+#include "tst_queries.moc"
