@@ -220,7 +220,10 @@ void CheckPassword::succeed()
                     countLine = l;
     }
     settings().LoggedIn = true;
-    m_count = ReplyNumber(countLine, 2);
+    const std::optional<int> count = ReplyNumber(countLine, 2);
+    if (!count)
+        showMessage(Strings::text(Str::ConversionError));
+    m_count = count.value_or(-1);
     emit accepted(m_count);
     const QString head = Strings::text(Str::MessagesInServer);
     showMessage(m_client == Client::Pop3 ? head + QStringLiteral(": ") + QString::number(m_count)
