@@ -58,7 +58,7 @@ QString TestDecodePart::decodeOnly(const QByteArray &message, QString *tempDir)
 {
     const QString file = writeFile(m_dir->filePath("msg.eml"), message, true);
     tmime info;
-    if (!ParseMimeStructure(file, info) || info.Count < 1)
+    if (ParseMimeStructure(file, info) != MimeParse::Mime || info.Count < 1)
         return {};
     const QString tmp = m_dir->filePath("tmp");
     if (tempDir)
@@ -140,7 +140,7 @@ void TestDecodePart::secondCallReusesTheFile()
         init();
         const QString file = writeFile(m_dir->filePath("msg.eml"), oneInMultipart(header, "data"));
         tmime info;
-        QVERIFY(ParseMimeStructure(file, info));
+        QCOMPARE(ParseMimeStructure(file, info), MimeParse::Mime);
         const QString tmp = m_dir->filePath("tmp");
         const QString first = DecodePart(info, file, 1, tmp, "P");
         QVERIFY(!first.isEmpty());
@@ -155,7 +155,7 @@ void TestDecodePart::staysInsideTheTemporaryFolder()
     const QString file = writeFile(m_dir->filePath("msg.eml"),
                                    oneInMultipart("Content-Type: a/b; name=\"/etc/passwd\"", "x"));
     tmime info;
-    QVERIFY(ParseMimeStructure(file, info));
+    QCOMPARE(ParseMimeStructure(file, info), MimeParse::Mime);
     const QString tmp = m_dir->filePath("tmp");
     const QString path = DecodePart(info, file, 1, tmp, QStringLiteral("../../out"));
     QVERIFY(!path.isEmpty());
@@ -169,7 +169,7 @@ void TestDecodePart::failures()
     const QString file = writeFile(m_dir->filePath("msg.eml"),
                                    oneInMultipart("Content-Type: application/mac-binhex40", "not binhex at all"));
     tmime info;
-    QVERIFY(ParseMimeStructure(file, info));
+    QCOMPARE(ParseMimeStructure(file, info), MimeParse::Mime);
     const QString tmp = m_dir->filePath("tmp");
     QCOMPARE(DecodePart(info, file, 0, tmp, "F"), QString());
     QCOMPARE(DecodePart(info, file, 2, tmp, "F"), QString());
@@ -198,7 +198,7 @@ void TestDecodePart::enciphered()
                                                       "Content-Transfer-Encoding: X-ONDRELCODED-3.0",
                                                       body));
         tmime info;
-        QVERIFY(ParseMimeStructure(file, info));
+        QCOMPARE(ParseMimeStructure(file, info), MimeParse::Mime);
         const QString tmp = m_dir->filePath("tmp");
         QString path;
         if (password.isEmpty()) {
