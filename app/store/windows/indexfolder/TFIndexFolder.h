@@ -80,6 +80,8 @@ private:
     void fillFolderBox();
     void setMessageCommands(bool on);
     QAction *flagItem(QMenu *menu, const QString &caption, QChar key);
+    // Creates, captions, centres and shows the reading window for args; its handle, 0 when none was made.
+    int openReader(const QVariantMap &args);
 
     int m_handle = 0;
     IndexFolder *m_logic = nullptr;
