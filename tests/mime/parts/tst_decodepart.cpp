@@ -41,6 +41,7 @@ private slots:
     void staysInsideTheTemporaryFolder();
     void failures();
     void enciphered();
+    void passwordPrompter();
 
 private:
     QString decodeOnly(const QByteArray &message, QString *tempDir = nullptr);
@@ -202,9 +203,10 @@ void TestDecodePart::enciphered()
         const QString tmp = m_dir->filePath("tmp");
         QString path;
         if (password.isEmpty()) {
-            // Through the dialogs: no answer typed selects the default key.
+            // No password window installed: the default key, and nothing is asked.
             ScriptedDialogs dialogs;
             path = DecodePart(info, file, 1, tmp, "E");
+            QVERIFY(dialogs.shown.isEmpty());
         } else {
             setCryptPasswordPrompter([&](const QString &c) {
                 caption = c;
@@ -217,6 +219,22 @@ void TestDecodePart::enciphered()
         QVERIFY(!path.isEmpty());
         QCOMPARE(readFile(path), data);
     }
+}
+
+// The prompter's answer is cut to 8 characters; without a prompter nothing is asked and the key is the default one.
+void TestDecodePart::passwordPrompter()
+{
+    ScriptedDialogs dialogs;
+    QString caption;
+    setCryptPasswordPrompter([&](const QString &c) {
+        caption = c;
+        return QStringLiteral("0123456789");
+    });
+    QCOMPARE(AskCryptPassword(DecryptingAttachmentCaption()), QStringLiteral("01234567"));
+    QCOMPARE(caption, QStringLiteral("Decrypting attachment ..."));
+    setCryptPasswordPrompter({});
+    QCOMPARE(AskCryptPassword(DecryptingAttachmentCaption()), QString());
+    QVERIFY(dialogs.shown.isEmpty());
 }
 
 ONDREL_TEST_CLASS(TestDecodePart)
