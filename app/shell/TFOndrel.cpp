@@ -413,6 +413,24 @@ void TFOndrel::dialUpAtStart()
               {{QStringLiteral("GlobalIniPath"), s.GlobalIniPath}, {QStringLiteral("atStartUp"), true}}, false);
 }
 
+bool TFOndrel::setupNeeded(const QString &host, int port)
+{
+    if (!ServerNotConfigured(host, port))
+        return false;
+    showMessage(tr_(Str::RunSetupFirst));
+    return true;
+}
+
+bool TFOndrel::openProfile(const QString &userName)
+{
+    const ProfileResult r = OpenUserProfile(userName, [](const QString &question) {
+        return confirmOkCancel(Dialogs::Kind::Information, tr_(Str::ApplicationTitle), question);
+    });
+    for (const QString &m : r.messages)
+        showMessage(m);
+    return r.opened;
+}
+
 void TFOndrel::startUpLogin(bool allowDialog)
 {
     Settings &s = settings();
@@ -421,7 +439,7 @@ void TFOndrel::startUpLogin(bool allowDialog)
     if (readAutoconnect(&user, &password)) {
         s.UserName = user;
         s.Password = password;
-        if (OpenUserProfile(s.UserName))
+        if (openProfile(s.UserName))
             StartAfterLogin();
         return;
     }
@@ -430,7 +448,7 @@ void TFOndrel::startUpLogin(bool allowDialog)
         ReadSettings(s.GlobalIniPath);
         return;
     }
-    if (OpenUserProfile(s.UserName))
+    if (openProfile(s.UserName))
         StartAfterLogin();
 }
 
@@ -457,7 +475,7 @@ void TFOndrel::openIndexWindow()
 void TFOndrel::StartAfterLogin()
 {
     Settings &s = settings();
-    if (ServerNotConfigured(s.MailHost, s.MailPort))
+    if (setupNeeded(s.MailHost, s.MailPort))
         return;
     if (s.ReadMailInStartup)
         openIndexWindow();
@@ -505,7 +523,7 @@ qintptr TFOndrel::windowMessage(const WindowMessage &msg)
 void TFOndrel::MIReadMailClick()
 {
     Settings &s = settings();
-    if (ServerNotConfigured(s.MailHost, s.MailPort))
+    if (setupNeeded(s.MailHost, s.MailPort))
         return;
     if (s.GetMailWay > 2)
         s.GetMailWay = 0;
@@ -520,7 +538,7 @@ void TFOndrel::MIReadMailClick()
         return;
     }
     if (!s.LoggedIn) {
-        if (!runLogin() || !OpenUserProfile(s.UserName))
+        if (!runLogin() || !openProfile(s.UserName))
             return;
     }
     openIndexWindow();
@@ -533,7 +551,7 @@ void TFOndrel::MIReadMailClick()
 void TFOndrel::MISendMailClick()
 {
     Settings &s = settings();
-    if (ServerNotConfigured(s.SmtpHost, s.SmtpPort))
+    if (setupNeeded(s.SmtpHost, s.SmtpPort))
         return;
     bool continuePostponed = false;
     if (!s.PostponedPath.isEmpty() && QFileInfo(s.PostponedPath).isFile())
@@ -565,7 +583,7 @@ void TFOndrel::MIChangeuserClick()
     if (!runLogin())
         return;
     CloseSecondaryWindows();
-    if (!OpenUserProfile(s.UserName)) {
+    if (!openProfile(s.UserName)) {
         // The previous profile stays open: so do its user and password.
         s.UserName = previousUser;
         s.Password = previousPassword;
@@ -580,14 +598,14 @@ void TFOndrel::MIChangeuserClick()
 void TFOndrel::MIChangepassword1Click()
 {
     const Settings &s = settings();
-    if (!ServerNotConfigured(s.PasswordHost, s.PasswordPort))
+    if (!setupNeeded(s.PasswordHost, s.PasswordPort))
         openOrFront(QStringLiteral("TFPoppass"), false);
 }
 
 void TFOndrel::MIChangeforwardsClick()
 {
     const Settings &s = settings();
-    if (!ServerNotConfigured(s.ForwardHost, s.ForwardPort))
+    if (!setupNeeded(s.ForwardHost, s.ForwardPort))
         openOrFront(QStringLiteral("TFForw"), true);
 }
 
@@ -602,7 +620,7 @@ void TFOndrel::MIExitClick()
 void TFOndrel::MINetNewsClick()
 {
     const Settings &s = settings();
-    if (!ServerNotConfigured(s.NewsHost, s.NewsPort))
+    if (!setupNeeded(s.NewsHost, s.NewsPort))
         openOrFront(QStringLiteral("TFNetNews"), true);
 }
 
@@ -659,11 +677,12 @@ void TFOndrel::MIAboutClick() { showModal(QStringLiteral("TAboutBoxDlg"), {}, tr
 void TFOndrel::MISubscribeOndrelClick()
 {
     const Settings &s = settings();
-    if (ServerNotConfigured(s.SmtpHost, s.SmtpPort))
+    if (setupNeeded(s.SmtpHost, s.SmtpPort))
         return;
     if (m_subscribe)
         m_subscribe->deleteLater();
     m_subscribe = new SubscribeList(m_socketFactory(), this);
+    connect(m_subscribe, &SubscribeList::sent, this, [this] { showMessage(tr_(Str::MessageSent)); });
     m_subscribe->start();
 }
 

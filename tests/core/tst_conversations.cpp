@@ -281,7 +281,7 @@ void TestSubscribe::table_data()
                            "Subject: subscribe ondrel\r\nDate: X\r\n\r\nsubscribe ondrel\r\n.\r\nquit\r\n";
     QTest::newRow("sent") << QByteArray("220-smtp.test first\r\n220 smtp.test ESMTP\r\n250 hello\r\n250 ok\r\n"
                                         "250 ok\r\n354 go ahead\r\n250 queued\r\n221 bye\r\n")
-                          << all << "Message sent successfully.";
+                          << all << ""; // the window shows "Message sent successfully." on sent()
     QTest::newRow("greeting refused") << QByteArray("554 no service\r\n") << QByteArray() << "Error sending message.";
     QTest::newRow("recipient refused")
         << QByteArray("220 ready\r\n250 hi\r\n250 ok\r\n550 Invalid recipient\r\n")
@@ -307,8 +307,8 @@ void TestSubscribe::table()
         socket->connectNow();
         socket->serverSendsAt(server, cut ? QList<int>{cut} : QList<int>{});
         QCOMPARE(withoutDate(socket->written()), written);
-        QCOMPARE(d.messages(), QStringList{message});
-        QCOMPARE(sent.count(), message.startsWith(QLatin1String("Message sent")) ? 1 : 0);
+        QCOMPARE(d.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(sent.count(), message.isEmpty() ? 1 : 0);
         QVERIFY(sub.isEnded());
     }
 }
@@ -359,7 +359,7 @@ void TestSubscribe::overRealSocket()
     QCOMPARE(lines, (QList<QByteArray>{"helo 127.0.0.1", "mail from: <tester@mail.test>", "rcpt to: <members@lists.test>",
                                        "data", "From: <tester@mail.test>", "To: <members@lists.test>",
                                        "Subject: subscribe ondrel", "", "subscribe ondrel", ".", "quit"}));
-    QCOMPARE(d.messages(), QStringList{"Message sent successfully."});
+    QCOMPARE(d.messages(), QStringList());
 }
 
 void TestSubscribe::listServerSetting()

@@ -4,7 +4,6 @@
 #include <QLocale>
 #include "core/config/Settings.h"
 
-#include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
@@ -111,7 +110,6 @@ void SubscribeList::done()
 {
     finish();
     emit sent();
-    showMessage(Strings::text(Str::MessageSent));
 }
 
 } // namespace ondrel

@@ -26,7 +26,7 @@ public:
     void start(const QString &host, int port, const QString &sender, const QString &listAddress);
 
 signals:
-    // The server took the message.
+    // The server took the message (the window shows "Message sent successfully.").
     void sent();
 
 protected:
