@@ -1,7 +1,9 @@
 #pragma once
 // The local mailbox index window: the folder box, the message grid, the
 // command buttons, the folder and message menus and the flags popup. It
-// forwards every command to its IndexFolder logic and FolderCommands.
+// forwards every command to its IndexFolder logic and FolderCommands, shows
+// the logic's texts, puts its expunge question, and creates, raises, closes
+// and messages the reading windows for it.
 
 #include "platform/windows/WindowRegistry.h"
 
