@@ -29,10 +29,11 @@ int mimeParts(const QStringList &args)
 {
     if (args.size() != 1)
         return usageError(QStringLiteral("mime parts takes FILE"));
-    if (!QFileInfo(args[0]).isFile())
-        return fail(QStringLiteral("cannot read %1").arg(args[0]));
     tmime info;
-    if (!ParseMimeStructure(args[0], info))
+    const MimeParse parsed = ParseMimeStructure(args[0], info);
+    if (parsed == MimeParse::ReadError)
+        return fail(QStringLiteral("cannot read %1").arg(args[0]));
+    if (parsed == MimeParse::NotMime)
         return ExitOk; // a plain message has no part table
     for (int k = 1; k <= info.Count; ++k) {
         const trecmime &p = info.Parts[k - 1];
@@ -60,7 +61,10 @@ int mimeDecode(QStringList args)
     if (!QFileInfo(args[2]).isDir())
         return fail(QStringLiteral("%1 is not a folder").arg(args[2]));
     tmime info;
-    if (!ParseMimeStructure(args[0], info))
+    const MimeParse parsed = ParseMimeStructure(args[0], info);
+    if (parsed == MimeParse::ReadError)
+        return fail(QStringLiteral("cannot read %1").arg(args[0]));
+    if (parsed == MimeParse::NotMime)
         return fail(QStringLiteral("%1 is not a MIME message").arg(args[0]));
     if (k < 1 || k > info.Count)
         return fail(QStringLiteral("%1 has no part %2 (parts: %3)").arg(args[0]).arg(k).arg(info.Count));

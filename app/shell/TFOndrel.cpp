@@ -414,6 +414,24 @@ void TFOndrel::dialUpAtStart()
               {{QStringLiteral("GlobalIniPath"), s.GlobalIniPath}, {QStringLiteral("atStartUp"), true}}, false);
 }
 
+bool TFOndrel::setupNeeded(const QString &host, int port)
+{
+    if (!ServerNotConfigured(host, port))
+        return false;
+    showMessage(tr_(Str::RunSetupFirst));
+    return true;
+}
+
+bool TFOndrel::openProfile(const QString &userName)
+{
+    const ProfileResult r = OpenUserProfile(userName, [](const QString &question) {
+        return confirmOkCancel(Dialogs::Kind::Information, tr_(Str::ApplicationTitle), question);
+    });
+    for (const QString &m : r.messages)
+        showMessage(m);
+    return r.opened;
+}
+
 void TFOndrel::startUpLogin(bool allowDialog)
 {
     Settings &s = settings();
@@ -422,7 +440,7 @@ void TFOndrel::startUpLogin(bool allowDialog)
     if (readAutoconnect(&user, &password)) {
         s.UserName = user;
         s.Password = password;
-        if (OpenUserProfile(s.UserName))
+        if (openProfile(s.UserName))
             StartAfterLogin();
         return;
     }
@@ -431,7 +449,7 @@ void TFOndrel::startUpLogin(bool allowDialog)
         ReadSettings(s.GlobalIniPath);
         return;
     }
-    if (OpenUserProfile(s.UserName))
+    if (openProfile(s.UserName))
         StartAfterLogin();
 }
 
@@ -458,7 +476,7 @@ void TFOndrel::openIndexWindow()
 void TFOndrel::StartAfterLogin()
 {
     Settings &s = settings();
-    if (ServerNotConfigured(s.MailHost, s.MailPort))
+    if (setupNeeded(s.MailHost, s.MailPort))
         return;
     if (s.ReadMailInStartup)
         openIndexWindow();
@@ -512,7 +530,7 @@ qintptr TFOndrel::windowMessage(const WindowMessage &msg)
 void TFOndrel::MIReadMailClick()
 {
     Settings &s = settings();
-    if (ServerNotConfigured(s.MailHost, s.MailPort))
+    if (setupNeeded(s.MailHost, s.MailPort))
         return;
     if (s.GetMailWay > 2)
         s.GetMailWay = 0;
@@ -527,7 +545,7 @@ void TFOndrel::MIReadMailClick()
         return;
     }
     if (!s.LoggedIn) {
-        if (!runLogin() || !OpenUserProfile(s.UserName))
+        if (!runLogin() || !openProfile(s.UserName))
             return;
     }
     openIndexWindow();
@@ -540,7 +558,7 @@ void TFOndrel::MIReadMailClick()
 void TFOndrel::MISendMailClick()
 {
     Settings &s = settings();
-    if (ServerNotConfigured(s.SmtpHost, s.SmtpPort))
+    if (setupNeeded(s.SmtpHost, s.SmtpPort))
         return;
     bool continuePostponed = false;
     if (!s.PostponedPath.isEmpty() && QFileInfo(s.PostponedPath).isFile())
@@ -572,7 +590,7 @@ void TFOndrel::MIChangeuserClick()
     if (!runLogin())
         return;
     CloseSecondaryWindows();
-    if (!OpenUserProfile(s.UserName)) {
+    if (!openProfile(s.UserName)) {
         // The previous profile stays open: so do its user and password.
         s.UserName = previousUser;
         s.Password = previousPassword;
@@ -587,14 +605,14 @@ void TFOndrel::MIChangeuserClick()
 void TFOndrel::MIChangepassword1Click()
 {
     const Settings &s = settings();
-    if (!ServerNotConfigured(s.PasswordHost, s.PasswordPort))
+    if (!setupNeeded(s.PasswordHost, s.PasswordPort))
         openOrFront(QStringLiteral("TFPoppass"), false);
 }
 
 void TFOndrel::MIChangeforwardsClick()
 {
     const Settings &s = settings();
-    if (!ServerNotConfigured(s.ForwardHost, s.ForwardPort))
+    if (!setupNeeded(s.ForwardHost, s.ForwardPort))
         openOrFront(QStringLiteral("TFForw"), true);
 }
 
@@ -609,7 +627,7 @@ void TFOndrel::MIExitClick()
 void TFOndrel::MINetNewsClick()
 {
     const Settings &s = settings();
-    if (!ServerNotConfigured(s.NewsHost, s.NewsPort))
+    if (!setupNeeded(s.NewsHost, s.NewsPort))
         openOrFront(QStringLiteral("TFNetNews"), true);
 }
 
@@ -666,7 +684,7 @@ void TFOndrel::MIAboutClick() { showModal(QStringLiteral("TAboutBoxDlg"), {}, tr
 void TFOndrel::MISubscribeOndrelClick()
 {
     const Settings &s = settings();
-    if (ServerNotConfigured(s.SmtpHost, s.SmtpPort))
+    if (setupNeeded(s.SmtpHost, s.SmtpPort))
         return;
     if (m_subscribe)
         m_subscribe->deleteLater();

@@ -122,6 +122,10 @@ private:
     QList<QObject *> userCommands() const;
     void setUserCommands(bool on);
     bool runLogin();
+    // True, after "You have to run setup first!", when the server host:port is not configured.
+    bool setupNeeded(const QString &host, int port);
+    // OpenUserProfile asking before a new profile folder is made and showing its messages; true when open.
+    bool openProfile(const QString &userName);
     void openIndexWindow();
     QWidget *showModal(const QString &className, const WindowArgs &args, bool release);
     void dialUpAtStart();

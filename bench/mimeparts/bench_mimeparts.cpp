@@ -24,7 +24,7 @@ int main(int argc, char **argv)
     if (a.size() == 4 && a[1] == QLatin1String("parse")) {
         t.start();
         tmime info;
-        if (!ParseMimeStructure(a[2], info))
+        if (ParseMimeStructure(a[2], info) != MimeParse::Mime)
             return 1;
         for (int k = 1; k <= info.Count; ++k)
             if (DecodePart(info, a[2], k, a[3], QStringLiteral("B")).isEmpty())

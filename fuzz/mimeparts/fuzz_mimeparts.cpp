@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         f.write(reinterpret_cast<const char *>(data), qint64(size));
     }
     ondrel::tmime info;
-    if (!ondrel::ParseMimeStructure(g_message, info))
+    if (ondrel::ParseMimeStructure(g_message, info) != ondrel::MimeParse::Mime)
         return 0;
     if (info.Count != info.Parts.size())
         std::abort();

@@ -87,27 +87,33 @@ void TestReplyLines::replyNumber_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("n");
-    QTest::addColumn<int>("value");
-    QTest::newRow("word 2 of +OK 12 messages") << QByteArray("+OK 12 messages\r\n") << 2 << 12;
-    QTest::newRow("word 1") << QByteArray("250 ok") << 1 << 250;
-    QTest::newRow("ends at CR") << QByteArray("* 7\r\n") << 2 << 7;
-    QTest::newRow("only +OK") << QByteArray("+OK") << 2 << -1;
-    QTest::newRow("not numeric") << QByteArray("+OK many") << 2 << -1;
-    QTest::newRow("longer than 10") << QByteArray("+OK 12345678901") << 2 << -1;
-    QTest::newRow("10 digits is fine") << QByteArray("+OK 1234567890") << 2 << 1234567890;
-    QTest::newRow("two blanks: empty word") << QByteArray("+OK  5") << 2 << -1;
-    QTest::newRow("word 0") << QByteArray("5") << 0 << -1;
-    QTest::newRow("empty") << QByteArray() << 1 << -1;
+    QTest::addColumn<std::optional<int>>("value");
+    const std::optional<int> none;
+    QTest::newRow("word 2 of +OK 12 messages") << QByteArray("+OK 12 messages\r\n") << 2 << std::optional<int>(12);
+    QTest::newRow("word 1") << QByteArray("250 ok") << 1 << std::optional<int>(250);
+    QTest::newRow("word 4") << QByteArray("* 7 EXISTS 9") << 4 << std::optional<int>(9);
+    QTest::newRow("ends at CR") << QByteArray("* 7\r\n") << 2 << std::optional<int>(7);
+    QTest::newRow("ends at LF") << QByteArray("+OK 3\nrest") << 2 << std::optional<int>(3);
+    QTest::newRow("minus one is a number") << QByteArray("+OK -1") << 2 << std::optional<int>(-1);
+    QTest::newRow("only +OK") << QByteArray("+OK") << 2 << none;
+    QTest::newRow("not numeric") << QByteArray("+OK many") << 2 << none;
+    QTest::newRow("longer than 10") << QByteArray("+OK 12345678901") << 2 << none;
+    QTest::newRow("10 digits is fine") << QByteArray("+OK 1234567890") << 2 << std::optional<int>(1234567890);
+    QTest::newRow("10 digits beyond int") << QByteArray("+OK 9999999999") << 2 << none;
+    QTest::newRow("two blanks: empty word") << QByteArray("+OK  5") << 2 << none;
+    QTest::newRow("leading blank: word 1 empty") << QByteArray(" 5") << 1 << none;
+    QTest::newRow("word 0") << QByteArray("5") << 0 << none;
+    QTest::newRow("empty") << QByteArray() << 1 << none;
 }
 
 void TestReplyLines::replyNumber()
 {
     QFETCH(QByteArray, reply);
     QFETCH(int, n);
-    QFETCH(int, value);
+    QFETCH(std::optional<int>, value);
     ScriptedDialogs d;
     QCOMPARE(ReplyNumber(reply, n), value);
-    QCOMPARE(d.messages(), value == -1 ? QStringList{"Error converting string to integer!"} : QStringList{});
+    QVERIFY(d.shown.isEmpty()); // the caller decides what to show
 }
 
 void TestReplyLines::appendTextToLines_data()

@@ -160,7 +160,7 @@ void TestSettings::serverNotConfigured()
     QFETCH(bool, notConfigured);
     ScriptedDialogs d;
     QCOMPARE(ServerNotConfigured(host, port), notConfigured);
-    QCOMPARE(d.messages(), notConfigured ? QStringList{"You have to run setup first!"} : QStringList{});
+    QVERIFY(d.shown.isEmpty()); // the window shows "You have to run setup first!"
 }
 
 class TestProfiles : public QObject {
@@ -176,7 +176,22 @@ private slots:
     void iniOverride();
     void deleteProfileCreatedInVain();
     void unwritableUsersDirectory();
+    void refusedNames_data();
+    void refusedNames();
 };
+
+namespace {
+// Opens name's profile, answering the question before a new folder is made with create; the questions
+// asked are appended to asked.
+ProfileResult openProfile(const QString &name, bool create = true, QStringList *asked = nullptr)
+{
+    return OpenUserProfile(name, [&](const QString &question) {
+        if (asked)
+            *asked << question;
+        return create;
+    });
+}
+} // namespace
 
 void TestProfiles::startUpPaths()
 {
@@ -206,16 +221,15 @@ void TestProfiles::shortAndLongNames()
     const QString drawn = UserDirectoryName(QStringLiteral("elevenchars"));
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d{8}\\.\\d{3}$")).match(drawn).hasMatch(), qPrintable(drawn));
 
-    ScriptedDialogs d;
-    d.answer(Dialogs::Answer::Ok);
-    QVERIFY(OpenUserProfile(QStringLiteral("elevenchars")));
+    QStringList asked;
+    QVERIFY(openProfile(QStringLiteral("elevenchars"), true, &asked).opened);
     const QString dir = QFileInfo(settings().UserDir).fileName();
     QVERIFY(QRegularExpression(QStringLiteral("^\\d{8}\\.\\d{3}$")).match(dir).hasMatch());
     // The next run finds the same folder through users.ini.
     p.startUp();
     QCOMPARE(UserDirectoryName(QStringLiteral("elevenchars")), dir);
-    QVERIFY(OpenUserProfile(QStringLiteral("elevenchars")));
-    QCOMPARE(d.questions().size(), 1);
+    QVERIFY(openProfile(QStringLiteral("elevenchars"), true, &asked).opened);
+    QCOMPARE(asked.size(), 1);
 }
 
 void TestProfiles::unsafeNamesStayInside_data()
@@ -232,9 +246,7 @@ void TestProfiles::unsafeNamesStayInside()
     QFETCH(QString, name);
     TempProfile p;
     p.startUp();
-    ScriptedDialogs d;
-    d.answer(Dialogs::Answer::Ok);
-    QVERIFY(OpenUserProfile(name));
+    QVERIFY(openProfile(name).opened);
     QCOMPARE(QFileInfo(settings().UserDir).absolutePath(), QFileInfo(p.usersDir()).absoluteFilePath());
 }
 
@@ -245,9 +257,12 @@ void TestProfiles::createdProfileHasDefaultFiles()
     p.write(QStringLiteral("program/welcome.msg"), "From ondrel@localhost Mon Jan 01 00:00:00 2026\nSubject: Welcome\n\nHello.\n");
     p.startUp();
     ScriptedDialogs d;
-    d.answer(Dialogs::Answer::Ok);
-    QVERIFY(OpenUserProfile(QStringLiteral("anne")));
-    QCOMPARE(d.questions(), QStringList{"anne has not user directory. Do you want to create a new one?"});
+    QStringList asked;
+    const ProfileResult r = openProfile(QStringLiteral("anne"), true, &asked);
+    QVERIFY(r.opened);
+    QCOMPARE(r.messages, QStringList());
+    QCOMPARE(asked, QStringList{"anne has not user directory. Do you want to create a new one?"});
+    QVERIFY(d.shown.isEmpty()); // the caller asks and shows
     const Settings &s = settings();
     QVERIFY(s.NewProfile);
     QCOMPARE(s.UserDir, p.usersDir() + QStringLiteral("/anne"));
@@ -277,9 +292,9 @@ void TestProfiles::decliningChangesNothing()
 {
     TempProfile p;
     p.startUp();
-    ScriptedDialogs d;
-    d.answer(Dialogs::Answer::Cancel);
-    QVERIFY(!OpenUserProfile(QStringLiteral("bob")));
+    const ProfileResult r = openProfile(QStringLiteral("bob"), false);
+    QVERIFY(!r.opened);
+    QCOMPARE(r.messages, QStringList());
     QVERIFY(!QFileInfo(p.usersDir() + QStringLiteral("/bob")).exists());
     QVERIFY(settings().UserList.isEmpty());
     QVERIFY(!QFileInfo(settings().UsersIniPath).exists());
@@ -291,9 +306,9 @@ void TestProfiles::existingProfileAndDefaultIndex()
     p.write(QStringLiteral("users/carl/ondrel.ini"), "[general]\ndefmailbox=5\n");
     p.write(QStringLiteral("users/carl/work.mbx"), "");
     p.startUp();
-    ScriptedDialogs d;
-    QVERIFY(OpenUserProfile(QStringLiteral("carl")));
-    QVERIFY(d.questions().isEmpty());
+    QStringList asked;
+    QVERIFY(openProfile(QStringLiteral("carl"), true, &asked).opened);
+    QVERIFY(asked.isEmpty());
     const Settings &s = settings();
     QVERIFY(!s.NewProfile);
     QCOMPARE(s.MailboxNames.size(), 2); // work and the default created now
@@ -307,9 +322,7 @@ void TestProfiles::iniOverride()
     TempProfile p;
     const QString shared = p.write(QStringLiteral("shared.ini"), "[general]\ntimeout=7\n");
     p.startUp({QStringLiteral("-i") + shared});
-    ScriptedDialogs d;
-    d.answer(Dialogs::Answer::Ok);
-    QVERIFY(OpenUserProfile(QStringLiteral("dora")));
+    QVERIFY(openProfile(QStringLiteral("dora")).opened);
     QCOMPARE(settings().UserIniPath, shared);
     QCOMPARE(settings().TimeOut, 7000);
     QVERIFY(!QFileInfo(settings().UserDir + QStringLiteral("/ondrel.ini")).exists());
@@ -319,9 +332,7 @@ void TestProfiles::deleteProfileCreatedInVain()
 {
     TempProfile p;
     p.startUp();
-    ScriptedDialogs d;
-    d.answer(Dialogs::Answer::Ok);
-    QVERIFY(OpenUserProfile(QStringLiteral("eve")));
+    QVERIFY(openProfile(QStringLiteral("eve")).opened);
     const QString dir = settings().UserDir;
     QVERIFY(QFileInfo(dir).isDir());
     DeleteNewProfile();
@@ -336,11 +347,34 @@ void TestProfiles::unwritableUsersDirectory()
     // A users "directory" that is a file: nothing can be created under it.
     const QString file = p.write(QStringLiteral("plainfile"), "x");
     p.startUp({QStringLiteral("-d") + file});
-    ScriptedDialogs d;
-    d.answer(Dialogs::Answer::Ok);
-    QVERIFY(!OpenUserProfile(QStringLiteral("fred")));
-    QCOMPARE(d.messages().size(), 1);
-    QVERIFY(d.messages().first().startsWith(QLatin1String("Cannot create the user directory")));
+    const ProfileResult r = openProfile(QStringLiteral("fred"));
+    QVERIFY(!r.opened);
+    QCOMPARE(r.messages.size(), 1);
+    QVERIFY(r.messages.first().startsWith(QLatin1String("Cannot create the user directory")));
+}
+
+void TestProfiles::refusedNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << "";
+    QTest::newRow("equals") << "a=b";
+    QTest::newRow("line-end") << "a\nb";
+    QTest::newRow("section") << "[x]";
+    QTest::newRow("comment") << ";x";
+}
+
+// A name that cannot stand in users.ini is refused before anything is asked or made.
+void TestProfiles::refusedNames()
+{
+    QFETCH(QString, name);
+    TempProfile p;
+    p.startUp();
+    QStringList asked;
+    const ProfileResult r = openProfile(name, true, &asked);
+    QVERIFY(!r.opened);
+    QCOMPARE(r.messages, QStringList{"Invalid user name!"});
+    QVERIFY(asked.isEmpty());
+    QVERIFY(QDir(p.usersDir()).isEmpty());
 }
 
 class TestPasswordCoding : public QObject {

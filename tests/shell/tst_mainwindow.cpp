@@ -2,6 +2,7 @@
 // honours, the window messages it answers, login and the password check.
 
 #include "FakeServer.h"
+#include "FakeSocket.h"
 #include "ScriptedDialogs.h"
 #include "TempProfile.h"
 #include "TestMain.h"
@@ -114,6 +115,8 @@ private slots:
     void makeAutoconnectFile();
     void passwordCheckAfterLogin_data();
     void passwordCheckAfterLogin();
+    void subscribeReportsSent();
+    void profileMessagesShown();
 };
 
 void TestMainWindow::namesItsPlatform()
@@ -304,8 +307,7 @@ void TestMainWindow::loginMessages()
     WindowRegistry &reg = WindowRegistry::instance();
     const int main = settings().MainWindowHandle;
     // 1513 after a refused first login removes the profile made for it.
-    f.dialogs.answer(Dialogs::Answer::Ok);
-    QVERIFY(OpenUserProfile(QStringLiteral("anne")));
+    QVERIFY(OpenUserProfile(QStringLiteral("anne"), [](const QString &) { return true; }).opened);
     QVERIFY(settings().NewProfile);
     const QString dir = settings().UserDir;
     QVERIFY(QFileInfo(dir).isDir());
@@ -314,7 +316,7 @@ void TestMainWindow::loginMessages()
     QVERIFY(!settings().NewProfile);
     // An existing profile stays.
     QDir().mkpath(f.profile.usersDir() + QStringLiteral("/bob"));
-    QVERIFY(OpenUserProfile(QStringLiteral("bob")));
+    QVERIFY(OpenUserProfile(QStringLiteral("bob"), {}).opened);
     reg.send(main, WM::LoginFailed);
     QVERIFY(QFileInfo(f.profile.usersDir() + QStringLiteral("/bob")).isDir());
 
@@ -447,7 +449,7 @@ void TestMainWindow::changeUserClosesWindowsFirst()
     Settings &s = settings();
     s.UserName = QStringLiteral("anne");
     s.Password = QStringLiteral("pw-anne");
-    QVERIFY(OpenUserProfile(s.UserName));
+    QVERIFY(OpenUserProfile(s.UserName, {}).opened);
     s.LoggedIn = true;
     f.main->EnableUserCommands();
     QPointer<QWidget> reader = openTestWindow(QStringLiteral("TFReading"));
@@ -580,6 +582,53 @@ void TestMainWindow::passwordCheckAfterLogin()
         QVERIFY2(f.enabled(n) == right, qPrintable(n));
     // A profile made for a refused login goes again.
     QCOMPARE(QFileInfo(dir).isDir(), right);
+}
+
+// The subscription tells the window it was sent; the window shows the text.
+void TestMainWindow::subscribeReportsSent()
+{
+    Fixture f;
+    Settings &s = settings();
+    s.SmtpHost = QStringLiteral("smtp.test");
+    s.SmtpPort = 25;
+    s.UserName = QStringLiteral("tester");
+    s.MailHost = QStringLiteral("mail.test");
+    FakeSocket *socket = nullptr;
+    f.main->setSocketFactory([&socket] {
+        socket = new FakeSocket;
+        socket->autoConnect = false;
+        return socket;
+    });
+    f.main->MISubscribeOndrelClick();
+    QVERIFY(socket);
+    socket->connectNow();
+    socket->serverSends("220 smtp.test\r\n250 hello\r\n250 ok\r\n250 ok\r\n354 go ahead\r\n250 queued\r\n221 bye\r\n");
+    QCOMPARE(f.dialogs.messages(), QStringList{"Message sent successfully."});
+}
+
+// Opening a profile from the window: the creation question and the profile's texts are the window's.
+void TestMainWindow::profileMessagesShown()
+{
+    Fixture f;
+    int logins = 0;
+    f.main->setLoginRunner([&] {
+        ++logins;
+        settings().UserName = QStringLiteral("a=b");
+        return true;
+    });
+    f.main->startUpLogin();
+    QCOMPARE(logins, 1);
+    QCOMPARE(f.dialogs.messages(), QStringList{"Invalid user name!"});
+
+    f.dialogs.clear();
+    f.main->setLoginRunner([] {
+        settings().UserName = QStringLiteral("carol");
+        return true;
+    });
+    f.dialogs.answer(Dialogs::Answer::Cancel);
+    f.main->startUpLogin();
+    QCOMPARE(f.dialogs.questions(), QStringList{"carol has not user directory. Do you want to create a new one?"});
+    QVERIFY(!QFileInfo::exists(f.profile.usersDir() + QStringLiteral("/carol")));
 }
 
 ONDREL_TEST_CLASS(TestMainWindow)

@@ -233,7 +233,8 @@ private slots:
         QCOMPARE(identity(box), before);
     }
 
-    void question()
+    // The expunge asks nothing and shows nothing: its callers put the question and report the failure.
+    void asksNothing()
     {
         QTemporaryDir dir;
         const QString box = dir.filePath(QStringLiteral("default.mbx"));
@@ -241,21 +242,11 @@ private slots:
         settings().DeleteQuestion = true;
         ScriptedDialogs dialogs;
         dialogs.answer(Dialogs::Answer::No);
-        QCOMPARE(ExpungeMailbox(box, {QStringLiteral("2")}, 3, MailboxSeparator).status, MailboxStatus::Cancelled);
-        QCOMPARE(dialogs.questions(), QStringList{QStringLiteral("Ok to delete the selected messages?")});
-        QCOMPARE(readBytes(box), threeMessages);
-
-        dialogs.clear();
-        dialogs.answer(Dialogs::Answer::Yes);
         QVERIFY(ExpungeMailbox(box, {QStringLiteral("2")}, 3, MailboxSeparator).ok());
+        QVERIFY(dialogs.shown.isEmpty());
         qint64 n = 0;
         QVERIFY(CountMessages(box, MailboxSeparator, n).ok());
         QCOMPARE(n, qint64(2));
-
-        settings().DeleteQuestion = false;
-        dialogs.clear();
-        QVERIFY(ExpungeMailbox(box, {QStringLiteral("1")}, 2, MailboxSeparator).ok());
-        QVERIFY(dialogs.shown.isEmpty());
     }
 
     void failureKeepsTheMailbox()
@@ -273,14 +264,12 @@ private slots:
             r = ExpungeMailbox(box, {QStringLiteral("1")}, 200, MailboxSeparator);
         }
         QCOMPARE(r.status, MailboxStatus::WriteError);
-        QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Error writing to file!")});
         QCOMPARE(readBytes(box), big);
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("default.mbx")});
 
-        dialogs.clear();
         QCOMPARE(ExpungeMailbox(dir.filePath(QStringLiteral("missing.mbx")), {QStringLiteral("1")}, 1, MailboxSeparator).status,
                  MailboxStatus::WriteError);
-        QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Error writing to file!")});
+        QVERIFY(dialogs.shown.isEmpty()); // the caller shows the failure
     }
 
     void keepsPermissions()

@@ -86,6 +86,17 @@ private slots:
                                         << QByteArray("From: j@x\nDate: 04 Mar 97\nSubject: Caf\xc3\xa9 ok\n") << QByteArray();
         QTest::newRow("header-summary-missing-file") << QStringList{"header", "summary", "@missing"} << 1 << QByteArray()
                                                      << QByteArray("cannot read");
+        // A plain message has no part table; a file that cannot be read is a failure, not a plain message.
+        QTest::newRow("mime-parts-plain") << QStringList{"mime", "parts", "@message.txt"} << 0 << QByteArray()
+                                          << QByteArray();
+        QTest::newRow("mime-parts-folder") << QStringList{"mime", "parts", "@folder"} << 1 << QByteArray()
+                                           << QByteArray("cannot read");
+        QTest::newRow("mime-parts-read-error") << QStringList{"mime", "parts", "/proc/self/mem"} << 1 << QByteArray()
+                                               << QByteArray("cannot read");
+        QTest::newRow("mime-decode-plain") << QStringList{"mime", "decode", "@message.txt", "1", "@folder"} << 1
+                                           << QByteArray() << QByteArray("is not a MIME message");
+        QTest::newRow("mime-decode-missing") << QStringList{"mime", "decode", "@missing", "1", "@folder"} << 1
+                                             << QByteArray() << QByteArray("cannot read");
     }
     void run()
     {

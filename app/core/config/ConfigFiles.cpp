@@ -2,10 +2,7 @@
 #include "core/config/PasswordCoding.h"
 #include "core/config/Settings.h"
 
-#include "platform/Dialogs.h"
 #include "platform/IniFile.h"
-#include "platform/StringIds.h"
-#include "platform/Strings.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,11 +96,7 @@ void initialiseStartUp(const QString &programDir, const QStringList &arguments)
 bool ServerNotConfigured(const QString &host, int port)
 {
     const QString h = host.trimmed();
-    if (h.isEmpty() || h == QLatin1String("xx.xx.xx.xx") || port < 1) {
-        showMessage(Strings::text(Str::RunSetupFirst));
-        return true;
-    }
-    return false;
+    return h.isEmpty() || h == QLatin1String("xx.xx.xx.xx") || port < 1;
 }
 
 bool readAutoconnect(QString *user, QString *password)

@@ -28,7 +28,7 @@ void initialiseStartUp(const QString &programDir, const QStringList &arguments);
 // Reloads UserList from users.ini section "users".
 void loadUserList();
 
-// True, after "You have to run setup first!", when host is empty or "xx.xx.xx.xx" or port < 1.
+// True when host is empty or "xx.xx.xx.xx" or port < 1; the caller shows "You have to run setup first!".
 bool ServerNotConfigured(const QString &host, int port);
 
 // The autoconnect file: user and decoded password; false when the file is missing.

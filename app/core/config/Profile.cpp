@@ -2,7 +2,6 @@
 #include "core/config/ConfigFiles.h"
 #include "core/config/Settings.h"
 
-#include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
@@ -157,13 +156,14 @@ bool CreateDefaultSignature(const QString &path, const QString &userName)
     return writeLines(path, {stars, userName.toUtf8(), stars});
 }
 
-bool OpenUserProfile(const QString &userName)
+ProfileResult OpenUserProfile(const QString &userName, const ProfileCreateQuestion &createAllowed)
 {
     Settings &s = settings();
+    ProfileResult result;
     if (userName.isEmpty() || userName.contains(u'=') || userName.contains(u'\n') || userName.contains(u'\r')
         || userName.startsWith(u'[') || userName.startsWith(u';')) {
-        showMessage(QStringLiteral("Invalid user name!"));
-        return false;
+        result.messages << QStringLiteral("Invalid user name!");
+        return result;
     }
     const QString dir = UserDirectoryName(userName);
     const QString path = s.UsersDir + u'/' + dir;
@@ -172,11 +172,11 @@ bool OpenUserProfile(const QString &userName)
 
     if (!QFileInfo(path).isDir()) {
         const QString question = userName + u' ' + Strings::text(Str::NoUserDirectory);
-        if (!confirmOkCancel(Dialogs::Kind::Information, Strings::text(Str::ApplicationTitle), question))
-            return false;
+        if (!createAllowed || !createAllowed(question))
+            return result;
         if (!QDir().mkpath(path)) {
-            showMessage(QStringLiteral("Cannot create the user directory %1!").arg(path));
-            return false;
+            result.messages << QStringLiteral("Cannot create the user directory %1!").arg(path);
+            return result;
         }
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QString line = userName + u'=' + dir;
@@ -187,7 +187,7 @@ bool OpenUserProfile(const QString &userName)
         s.UsersIni->setValue(QStringLiteral("users"), userName, dir);
         QDir().mkpath(QFileInfo(s.UsersIniPath).absolutePath());
         if (!s.UsersIni->save())
-            showMessage(Strings::text(Str::ErrorWriting));
+            result.messages << Strings::text(Str::ErrorWriting);
         s.NewProfile = true;
         setProfilePaths(path);
         CreateDefaultMailbox(s.DefaultMailboxPath);
@@ -225,7 +225,8 @@ bool OpenUserProfile(const QString &userName)
     s.DefaultSignaturePath = pathOf(s.SignatureNames, s.DefSignature, QStringLiteral(".sgn"), s.DefaultSignaturePath);
     if (g_profileOpened)
         g_profileOpened();
-    return true;
+    result.opened = true;
+    return result;
 }
 
 void DeleteNewProfile()

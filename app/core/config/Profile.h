@@ -13,9 +13,21 @@ namespace ondrel {
 // (or unsafe) name is looked up in UserList, else a new random "dddddddd.ddd" is drawn.
 QString UserDirectoryName(const QString &userName);
 
-// Selects or creates the user's profile and reads its settings; false when
-// the user declines to create it or it cannot be made.
-bool OpenUserProfile(const QString &userName);
+// The outcome of opening a profile: whether it is open, and the texts the
+// caller shows the user, in order ("Invalid user name!", "Cannot create the
+// user directory ...!", "Error writing to file!" when users.ini was not saved).
+struct ProfileResult {
+    bool opened = false;
+    QStringList messages;
+};
+
+// Asked before a new profile folder is made, with the question text
+// ("<user> has not user directory. Do you want to create a new one?"); false declines.
+using ProfileCreateQuestion = std::function<bool(const QString &question)>;
+
+// Selects or creates the user's profile and reads its settings; not opened
+// when the name is refused, the user declines to create it or it cannot be made.
+ProfileResult OpenUserProfile(const QString &userName, const ProfileCreateQuestion &createAllowed);
 
 // Runs after every successful OpenUserProfile: the address book code, which
 // lives above this library, loads the default book there.

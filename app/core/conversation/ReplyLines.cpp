@@ -1,12 +1,8 @@
 #include "core/conversation/ReplyLines.h"
 
-#include "platform/Dialogs.h"
-#include "platform/StringIds.h"
-#include "platform/Strings.h"
-
 namespace ondrel {
 
-int ReplyNumber(const QByteArray &reply, int n)
+std::optional<int> ReplyNumber(const QByteArray &reply, int n)
 {
     qsizetype start = 0;
     if (n > 1) {
@@ -28,10 +24,8 @@ int ReplyNumber(const QByteArray &reply, int n)
     }
     bool ok = false;
     const int value = word.size() <= 10 ? word.toInt(&ok, 10) : 0;
-    if (!ok) {
-        showMessage(Strings::text(Str::ConversionError));
-        return -1;
-    }
+    if (!ok)
+        return std::nullopt;
     return value;
 }
 

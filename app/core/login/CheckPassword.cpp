@@ -1,9 +1,11 @@
 #include "core/login/CheckPassword.h"
 #include "core/config/Settings.h"
+#include "core/conversation/ReplyLines.h"
 
 #include "platform/StringIds.h"
-#include <climits>
 #include "platform/Strings.h"
+
+#include <climits>
 
 namespace ondrel {
 
@@ -12,19 +14,6 @@ enum State { Greeting = 1, LoggingIn = 2, Selecting = 3 };
 
 bool isPop3Refusal(const QByteArray &status) { return status.size() >= 2 && status[1] == 'E'; }
 
-// Word 2 of a reply as a count: digits only, at most 10 of them, within int.
-std::optional<int> countWord(const QByteArray &reply)
-{
-    const QList<QByteArray> words = reply.split(' ');
-    const QByteArray w = words.value(1);
-    if (w.isEmpty() || w.size() > 10)
-        return std::nullopt;
-    for (char c : w)
-        if (c < '0' || c > '9')
-            return std::nullopt;
-    const qint64 n = w.toLongLong();
-    return n <= INT_MAX ? std::optional<int>(int(n)) : std::nullopt;
-}
 } // namespace
 
 CheckPassword::CheckPassword(ClientSocket *socket, QObject *parent) : TaggedConversation(socket, parent)
@@ -122,7 +111,7 @@ void CheckPassword::pop3Pass()
                      return;
                  }
                  // Some servers answer PASS without the count ("+OK Logged in."): ask for it.
-                 if (countWord(status)) {
+                 if (ReplyNumber(status, 2)) {
                      pop3Quit(status);
                      return;
                  }
@@ -135,7 +124,7 @@ void CheckPassword::pop3Pass()
 
 void CheckPassword::pop3Quit(const QByteArray &countReply)
 {
-    m_count = countWord(countReply);
+    m_count = ReplyNumber(countReply, 2);
     setState(ClosingState);
     command({"quit", false, {}, [this](const QByteArray &, const QList<QByteArray> &) { finish(); }});
 }

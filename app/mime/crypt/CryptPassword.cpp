@@ -1,6 +1,5 @@
 #include "mime/crypt/CryptPassword.h"
 
-#include "platform/Dialogs.h"
 #include "platform/Strings.h"
 
 namespace ondrel {
@@ -17,11 +16,7 @@ void setCryptPasswordPrompter(CryptPasswordPrompter p) { prompter() = std::move(
 
 QString AskCryptPassword(const QString &caption)
 {
-    QString typed;
-    if (prompter())
-        typed = prompter()(caption);
-    else
-        typed = Dialogs::instance().input(caption, CryptPasswordLabel(), QString(), true).value_or(QString());
+    const QString typed = prompter() ? prompter()(caption) : QString();
     return typed.left(8);
 }
 
@@ -33,13 +28,12 @@ QString EncryptingAttachmentCaption()
 
 QString DecryptingAttachmentCaption() { return QStringLiteral("Decrypting attachment ..."); }
 
-void ShowEncryptionWarning()
+QString EncryptionWarningText()
 {
-    QString text = Strings::text(328);
-    if (text.isEmpty())
-        text = QStringLiteral(
-            "If you encrypt the attachment, your partner will need Ondrel and the right password to decrypt it. The encrypt and decrypt process is slow. In some countries, encrypt the mail can be illegal.");
-    Dialogs::instance().ask(Dialogs::Kind::Warning, QStringLiteral("Warning"), text, Dialogs::Buttons::Ok);
+    const QString text = Strings::text(328);
+    return !text.isEmpty() ? text
+                           : QStringLiteral(
+                                 "If you encrypt the attachment, your partner will need Ondrel and the right password to decrypt it. The encrypt and decrypt process is slow. In some countries, encrypt the mail can be illegal.");
 }
 
 QString CryptPasswordLabel() { return QStringLiteral("PASSWORD:"); }

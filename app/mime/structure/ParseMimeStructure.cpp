@@ -262,19 +262,21 @@ void parseMultipart(Scanner &s, const QByteArray &top, tmime &info)
 
 } // namespace
 
-bool ParseMimeStructure(const QString &messageFile, tmime &info)
+MimeParse ParseMimeStructure(const QString &messageFile, tmime &info)
 {
     QFile file(messageFile);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return MimeParse::ReadError;
     Scanner s(file);
     QList<QByteArray> raw;
     Delimiter unused;
     HeaderEnd end = readHeader(s, raw, {}, &unused);
+    if (s.reader.failed())
+        return MimeParse::ReadError;
     QList<QByteArray> header = UnfoldHeaderLines(raw);
     QByteArray versionLine;
     if (!FindHeaderLine(header, "MIME-VERSION:", 1, &versionLine))
-        return false;
+        return MimeParse::NotMime;
 
     tmime result;
     result.MimeVersion = MimeVersionOfHeader(versionLine);
@@ -310,9 +312,11 @@ bool ParseMimeStructure(const QString &messageFile, tmime &info)
         p.LastLine = s.lineNo;
         result.Parts.append(p);
     }
+    if (s.reader.failed())
+        return MimeParse::ReadError; // a table cut short by the error would be wrong
     result.Count = int(result.Parts.size());
     info = std::move(result);
-    return true;
+    return MimeParse::Mime;
 }
 
 } // namespace ondrel

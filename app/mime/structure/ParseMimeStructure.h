@@ -19,7 +19,13 @@ inline constexpr int kMaxMimeDepth = 32;
 // Parts listed at most; later parts of a message are not listed.
 inline constexpr int kMaxMimeParts = 100000;
 
-// Fills info from the message file; true when the message is MIME (info is left alone otherwise).
-bool ParseMimeStructure(const QString &messageFile, tmime &info);
+enum class MimeParse {
+    Mime,      // info holds the message's part table
+    NotMime,   // no MIME-Version field: a plain message
+    ReadError, // the file could not be opened or read (missing, a folder, no permission, an I/O error)
+};
+
+// Fills info from the message file when it is MIME; info is left alone otherwise.
+MimeParse ParseMimeStructure(const QString &messageFile, tmime &info);
 
 } // namespace ondrel

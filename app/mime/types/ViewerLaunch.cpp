@@ -2,7 +2,6 @@
 
 #include "mime/types/DesktopRegistry.h"
 #include "mime/types/MimeTable.h"
-#include "platform/Dialogs.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 #include "core/config/Settings.h"
@@ -52,10 +51,6 @@ bool LaunchViewer(const QString &viewer, const QString &file)
         const QString program = words.takeFirst();
         started = starter() ? starter()(program, words) : QProcess::startDetached(program, words);
     }
-    if (!started) {
-        const QString text = Strings::text(Str::ErrorLaunching);
-        showMessage(text.isEmpty() ? QStringLiteral("Error launching the application!") : text);
-    }
     return started;
 }
 
@@ -64,11 +59,25 @@ ViewerOutcome OpenWithViewer(const QString &type, const QString &ext, const QStr
     const QString viewer = ChooseViewer(type, ext);
     if (viewer == QLatin1String(kShowAsTextViewer))
         return ViewerOutcome::ShowAsText;
-    if (viewer.trimmed().isEmpty()) {
-        showMessage(QStringLiteral("I do not know how to display it!"));
+    if (viewer.trimmed().isEmpty())
         return ViewerOutcome::NoViewer;
-    }
     return LaunchViewer(viewer, file) ? ViewerOutcome::Launched : ViewerOutcome::Failed;
+}
+
+QString ViewerOutcomeText(ViewerOutcome outcome)
+{
+    switch (outcome) {
+    case ViewerOutcome::NoViewer:
+        return QStringLiteral("I do not know how to display it!");
+    case ViewerOutcome::Failed: {
+        const QString text = Strings::text(Str::ErrorLaunching);
+        return text.isEmpty() ? QStringLiteral("Error launching the application!") : text;
+    }
+    case ViewerOutcome::Launched:
+    case ViewerOutcome::ShowAsText:
+        break;
+    }
+    return QString();
 }
 
 } // namespace ondrel

@@ -19,13 +19,16 @@ QString ChooseViewer(const QString &type, const QString &ext);
 // The program and arguments that open file with viewer: a viewer naming an existing file is the program,
 // otherwise it is split into words as a command line; file is the last argument.
 QStringList ViewerCommand(const QString &viewer, const QString &file);
-// Starts viewer on file; on failure shows "Error launching the application!" and returns false.
+// Starts viewer on file; false when it could not be started (the caller shows ViewerOutcomeText(Failed)).
 bool LaunchViewer(const QString &viewer, const QString &file);
 
 enum class ViewerOutcome { Launched, ShowAsText, NoViewer, Failed };
 
-// Opens a decoded part with the viewer ChooseViewer finds: "_O_" asks the caller to show it as text,
-// no viewer shows "I do not know how to display it!", a failed start "Error launching the application!".
+// Opens a decoded part with the viewer ChooseViewer finds: "_O_" asks the caller to show it as text.
+// Nothing is shown here; the caller shows ViewerOutcomeText of the outcome.
 ViewerOutcome OpenWithViewer(const QString &type, const QString &ext, const QString &file);
+// What the user is told: "I do not know how to display it!" (NoViewer), "Error launching the application!"
+// (Failed); empty for Launched and ShowAsText.
+QString ViewerOutcomeText(ViewerOutcome outcome);
 
 } // namespace ondrel

@@ -5,11 +5,7 @@
 #include "store/mailbox/ReplacementFile.h"
 #include "store/mailbox/SeparatorScanner.h"
 
-#include "platform/Dialogs.h"
 #include "platform/Hourglass.h"
-#include "platform/StringIds.h"
-#include "platform/Strings.h"
-#include "core/config/Settings.h"
 
 #include <QFile>
 
@@ -230,12 +226,6 @@ MailboxResult ExpungeMailboxFile(const QString &path, const QSet<qint64> &delete
 
 MailboxResult ExpungeMailbox(const QString &path, const QStringList &deleted, qint64 count, QByteArrayView prefix)
 {
-    if (deleted.isEmpty())
-        return {};
-    if (settings().DeleteQuestion &&
-        !confirmYesNo(Dialogs::Kind::Information, Strings::text(Str::ApplicationTitle),
-                      QStringLiteral("Ok to delete the selected messages?")))
-        return MailboxResult::failure(MailboxStatus::Cancelled, QString());
     QSet<qint64> numbers;
     for (const QString &d : deleted) {
         bool ok = false;
@@ -243,10 +233,7 @@ MailboxResult ExpungeMailbox(const QString &path, const QStringList &deleted, qi
         if (ok)
             numbers.insert(n);
     }
-    const MailboxResult r = ExpungeMailboxFile(path, numbers, count, prefix);
-    if (!r.ok())
-        showMessage(Strings::text(Str::ErrorWriting));
-    return r;
+    return ExpungeMailboxFile(path, numbers, count, prefix);
 }
 
 MailboxResult TakePostponedMessage(const QString &postponedPath, const QString &bodyFile, QByteArray &subject,

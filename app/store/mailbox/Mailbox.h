@@ -5,8 +5,8 @@
 // A message line that begins "From " is stored with one blank in front, which
 // is never removed again. No operation keeps a file open between calls.
 // Message data is bytes throughout. Lines in front of the first separator
-// belong to no message. The expunge asks "Ok to delete the selected
-// messages?" (Yes/No) when DeleteQuestion is on; replacing a file always goes
+// belong to no message. Nothing here asks or shows anything: the caller asks
+// before an expunge and shows the failures. Replacing a file always goes
 // through a complete new file renamed over the old one, so a failure leaves
 // the old file as it was.
 
@@ -41,7 +41,7 @@ MailboxResult AppendMessage(const QString &mailbox, const QByteArray &address, c
 // Atomically rewrites the mailbox without the messages deleted (numbers 1..count); preamble and later messages stay.
 MailboxResult ExpungeMailboxFile(const QString &path, const QSet<qint64> &deleted, qint64 count, QByteArrayView prefix);
 
-// ExpungeMailboxFile behind the DeleteQuestion question (No: Cancelled), showing "Error writing to file!" on failure.
+// ExpungeMailboxFile of the numbers in deleted (decimal texts; others are ignored).
 MailboxResult ExpungeMailbox(const QString &path, const QStringList &deleted, qint64 count, QByteArrayView prefix);
 
 // Moves the first postponed message out: subject, recipient, body into bodyFile; the rest replaces the mailbox.

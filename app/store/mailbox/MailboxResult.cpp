@@ -1,6 +1,5 @@
 #include "store/mailbox/MailboxResult.h"
 
-#include "platform/Dialogs.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 
@@ -23,13 +22,6 @@ QString MailboxStatusText(MailboxStatus status)
         break;
     }
     return Strings::text(Str::Error);
-}
-
-void ReportMailboxResult(const MailboxResult &result)
-{
-    const QString text = MailboxStatusText(result.status);
-    if (!text.isEmpty())
-        showMessage(text);
 }
 
 } // namespace ondrel

@@ -1,7 +1,7 @@
 #pragma once
 // The outcome of a mailbox file operation. The operations never show
-// anything themselves; the window that called one shows its text with
-// ReportMailboxResult, the command-line tool prints the detail.
+// anything themselves; the window that called one shows its text
+// (MailboxStatusText), the command-line tool prints the detail.
 
 #include <QString>
 
@@ -27,7 +27,5 @@ struct MailboxResult {
 
 // The message the user sees for a status (empty for Ok and Cancelled).
 QString MailboxStatusText(MailboxStatus status);
-// Shows the status text through Dialogs unless the result is Ok or Cancelled.
-void ReportMailboxResult(const MailboxResult &result);
 
 } // namespace ondrel

@@ -41,6 +41,7 @@ private slots:
     void staysInsideTheTemporaryFolder();
     void failures();
     void enciphered();
+    void passwordPrompter();
 
 private:
     QString decodeOnly(const QByteArray &message, QString *tempDir = nullptr);
@@ -58,7 +59,7 @@ QString TestDecodePart::decodeOnly(const QByteArray &message, QString *tempDir)
 {
     const QString file = writeFile(m_dir->filePath("msg.eml"), message, true);
     tmime info;
-    if (!ParseMimeStructure(file, info) || info.Count < 1)
+    if (ParseMimeStructure(file, info) != MimeParse::Mime || info.Count < 1)
         return {};
     const QString tmp = m_dir->filePath("tmp");
     if (tempDir)
@@ -140,7 +141,7 @@ void TestDecodePart::secondCallReusesTheFile()
         init();
         const QString file = writeFile(m_dir->filePath("msg.eml"), oneInMultipart(header, "data"));
         tmime info;
-        QVERIFY(ParseMimeStructure(file, info));
+        QCOMPARE(ParseMimeStructure(file, info), MimeParse::Mime);
         const QString tmp = m_dir->filePath("tmp");
         const QString first = DecodePart(info, file, 1, tmp, "P");
         QVERIFY(!first.isEmpty());
@@ -155,7 +156,7 @@ void TestDecodePart::staysInsideTheTemporaryFolder()
     const QString file = writeFile(m_dir->filePath("msg.eml"),
                                    oneInMultipart("Content-Type: a/b; name=\"/etc/passwd\"", "x"));
     tmime info;
-    QVERIFY(ParseMimeStructure(file, info));
+    QCOMPARE(ParseMimeStructure(file, info), MimeParse::Mime);
     const QString tmp = m_dir->filePath("tmp");
     const QString path = DecodePart(info, file, 1, tmp, QStringLiteral("../../out"));
     QVERIFY(!path.isEmpty());
@@ -169,7 +170,7 @@ void TestDecodePart::failures()
     const QString file = writeFile(m_dir->filePath("msg.eml"),
                                    oneInMultipart("Content-Type: application/mac-binhex40", "not binhex at all"));
     tmime info;
-    QVERIFY(ParseMimeStructure(file, info));
+    QCOMPARE(ParseMimeStructure(file, info), MimeParse::Mime);
     const QString tmp = m_dir->filePath("tmp");
     QCOMPARE(DecodePart(info, file, 0, tmp, "F"), QString());
     QCOMPARE(DecodePart(info, file, 2, tmp, "F"), QString());
@@ -198,13 +199,14 @@ void TestDecodePart::enciphered()
                                                       "Content-Transfer-Encoding: X-ONDRELCODED-3.0",
                                                       body));
         tmime info;
-        QVERIFY(ParseMimeStructure(file, info));
+        QCOMPARE(ParseMimeStructure(file, info), MimeParse::Mime);
         const QString tmp = m_dir->filePath("tmp");
         QString path;
         if (password.isEmpty()) {
-            // Through the dialogs: no answer typed selects the default key.
+            // No password window installed: the default key, and nothing is asked.
             ScriptedDialogs dialogs;
             path = DecodePart(info, file, 1, tmp, "E");
+            QVERIFY(dialogs.shown.isEmpty());
         } else {
             setCryptPasswordPrompter([&](const QString &c) {
                 caption = c;
@@ -217,6 +219,22 @@ void TestDecodePart::enciphered()
         QVERIFY(!path.isEmpty());
         QCOMPARE(readFile(path), data);
     }
+}
+
+// The prompter's answer is cut to 8 characters; without a prompter nothing is asked and the key is the default one.
+void TestDecodePart::passwordPrompter()
+{
+    ScriptedDialogs dialogs;
+    QString caption;
+    setCryptPasswordPrompter([&](const QString &c) {
+        caption = c;
+        return QStringLiteral("0123456789");
+    });
+    QCOMPARE(AskCryptPassword(DecryptingAttachmentCaption()), QStringLiteral("01234567"));
+    QCOMPARE(caption, QStringLiteral("Decrypting attachment ..."));
+    setCryptPasswordPrompter({});
+    QCOMPARE(AskCryptPassword(DecryptingAttachmentCaption()), QString());
+    QVERIFY(dialogs.shown.isEmpty());
 }
 
 ONDREL_TEST_CLASS(TestDecodePart)

@@ -117,7 +117,7 @@ void TestMimeCorpus::agreesWithPythonEmail()
     const QJsonArray expected = QJsonDocument::fromJson(py.out).array();
 
     tmime info;
-    QVERIFY(ParseMimeStructure(file, info));
+    QCOMPARE(ParseMimeStructure(file, info), MimeParse::Mime);
     QCOMPARE(info.Count, int(expected.size()));
     QTemporaryDir tmp;
     for (int k = 1; k <= info.Count; ++k) {

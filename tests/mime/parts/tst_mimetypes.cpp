@@ -188,11 +188,9 @@ void TestMimeTypes::launching()
 
     result = false;
     QVERIFY(!LaunchViewer("/usr/bin/view", "/tmp/a.png"));
-    QCOMPARE(dialogs.messages(), QStringList{"Error launching the application!"});
 
-    // Opening by type: "_O_" goes back to the caller, no viewer at all is reported.
+    // Opening by type: "_O_" goes back to the caller; each outcome has the caller's text.
     result = true;
-    dialogs.clear();
     settings().MimeTypes = {"TEXT/X-OWN", " "};
     settings().MimeExtensions = {" ", " "};
     settings().MimeLaunchers = {"_O_", " "};
@@ -200,13 +198,17 @@ void TestMimeTypes::launching()
     QCOMPARE(OpenWithViewer("IMAGE/PNG", "png", "/tmp/t.png"), ViewerOutcome::Launched);
     QCOMPARE(program, QStringLiteral("/opt/My Viewer/bin/view"));
     QCOMPARE(OpenWithViewer("X-NONE/X-NOTHING", "", "/tmp/t"), ViewerOutcome::NoViewer);
-    QCOMPARE(dialogs.messages(), QStringList{"I do not know how to display it!"});
+    result = false;
+    QCOMPARE(OpenWithViewer("IMAGE/PNG", "png", "/tmp/t.png"), ViewerOutcome::Failed);
+    QCOMPARE(ViewerOutcomeText(ViewerOutcome::NoViewer), QStringLiteral("I do not know how to display it!"));
+    QCOMPARE(ViewerOutcomeText(ViewerOutcome::Failed), QStringLiteral("Error launching the application!"));
+    QCOMPARE(ViewerOutcomeText(ViewerOutcome::Launched), QString());
+    QCOMPARE(ViewerOutcomeText(ViewerOutcome::ShowAsText), QString());
 
     // The real starter: a program that does not exist fails the same way.
     setProgramStarter({});
-    dialogs.clear();
     QVERIFY(!LaunchViewer(m_dir.filePath("no-such-program"), "/tmp/a.png"));
-    QCOMPARE(dialogs.messages(), QStringList{"Error launching the application!"});
+    QVERIFY(dialogs.shown.isEmpty()); // the caller shows the texts
 }
 
 void TestMimeTypes::notifySound()

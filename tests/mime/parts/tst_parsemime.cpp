@@ -35,7 +35,8 @@ private slots:
     void manyParts();
     void deepNesting();
     void hugeBoundaryLine();
-    void missingFile();
+    void unreadable_data();
+    void unreadable();
 
 private:
     QTemporaryDir m_dir;
@@ -136,7 +137,7 @@ void TestParseMimeStructure::structure()
     QFETCH(QStringList, parts);
     const QString file = writeFile(m_dir.filePath("m.eml"), message);
     tmime info;
-    QCOMPARE(ParseMimeStructure(file, info), isMime);
+    QCOMPARE(ParseMimeStructure(file, info), isMime ? MimeParse::Mime : MimeParse::NotMime);
     QCOMPARE(summary(info), parts);
     QCOMPARE(info.Count, int(parts.size()));
 }
@@ -147,7 +148,7 @@ void TestParseMimeStructure::versionBoundaryAndDescription()
                                    "Mime-Version: 1.0 (x)\nContent-Type: multipart/mixed; boundary=\"=_q\"\n\n--=_q\n"
                                    "Content-Description: the text\n\nx\n--=_q\n\ny\n--=_q--\n");
     tmime info;
-    QVERIFY(ParseMimeStructure(file, info));
+    QCOMPARE(ParseMimeStructure(file, info), MimeParse::Mime);
     QCOMPARE(info.MimeVersion, QStringLiteral("1.0"));
     QCOMPARE(info.Boundary, QStringLiteral("--=_q"));
     QCOMPARE(info.CloseBoundary, QStringLiteral("--=_q--"));
@@ -165,7 +166,7 @@ void TestParseMimeStructure::plainMessageLeavesInfoAlone()
     tmime info;
     info.Count = 7;
     info.Boundary = QStringLiteral("keep");
-    QVERIFY(!ParseMimeStructure(writeFile(m_dir.filePath("p.eml"), "Subject: x\n\nbody\n"), info));
+    QCOMPARE(ParseMimeStructure(writeFile(m_dir.filePath("p.eml"), "Subject: x\n\nbody\n"), info), MimeParse::NotMime);
     QCOMPARE(info.Count, 7);
     QCOMPARE(info.Boundary, QStringLiteral("keep"));
 }
@@ -179,7 +180,7 @@ void TestParseMimeStructure::manyParts()
             msg += "--b\n\np\n";
         msg += "--b--\n";
         tmime info;
-        QVERIFY(ParseMimeStructure(writeFile(m_dir.filePath("many.eml"), msg), info));
+        QCOMPARE(ParseMimeStructure(writeFile(m_dir.filePath("many.eml"), msg), info), MimeParse::Mime);
         QCOMPARE(info.Count, qMin(n, kMaxMimeParts));
         QCOMPARE(info.Parts.last().FirstLine, 4 + 3 * (info.Count - 1) + 2);
     }
@@ -196,7 +197,7 @@ void TestParseMimeStructure::deepNesting()
     for (int i = depth; i >= 0; --i)
         msg += "--b" + QByteArray::number(i) + "--\n";
     tmime info;
-    QVERIFY(ParseMimeStructure(writeFile(m_dir.filePath("deep.eml"), msg), info));
+    QCOMPARE(ParseMimeStructure(writeFile(m_dir.filePath("deep.eml"), msg), info), MimeParse::Mime);
     // Descent stops at the depth limit: the multipart found there is listed as one part.
     QCOMPARE(info.Count, 1);
     QCOMPARE(info.Parts[0].MType, QStringLiteral("MULTIPART"));
@@ -209,15 +210,38 @@ void TestParseMimeStructure::hugeBoundaryLine()
     const QByteArray msg = "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"" + b + "\"\n\n--" + b + "\n\none\n--"
                          + b + "y\n--" + b + "--\n";
     tmime info;
-    QVERIFY(ParseMimeStructure(writeFile(m_dir.filePath("huge.eml"), msg), info));
+    QCOMPARE(ParseMimeStructure(writeFile(m_dir.filePath("huge.eml"), msg), info), MimeParse::Mime);
     QCOMPARE(summary(info), QStringList{"TEXT/PLAIN 7BIT [] cs=US-ASCII id= 6-7"});
 }
 
-void TestParseMimeStructure::missingFile()
+// A file that cannot be read is no plain message: the caller hears of the read error, info stays as it was.
+void TestParseMimeStructure::unreadable_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("gone") << "gone";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("read-error") << "read-error";
+}
+
+void TestParseMimeStructure::unreadable()
+{
+    QFETCH(QString, kind);
+    QString file;
+    if (kind == QLatin1String("gone")) {
+        file = writeFile(m_dir.filePath("gone.eml"), "MIME-Version: 1.0\n\nx\n");
+        QVERIFY(QFile::remove(file));
+    } else if (kind == QLatin1String("folder")) {
+        file = m_dir.path();
+    } else {
+        // Opens as a file, then every read fails (nothing is mapped at address 0).
+        file = QStringLiteral("/proc/self/mem");
+        if (!QFile::exists(file))
+            QSKIP("no /proc/self/mem here");
+    }
     tmime info;
-    QVERIFY(!ParseMimeStructure(m_dir.filePath("none.eml"), info));
-    QVERIFY(!ParseMimeStructure(m_dir.path(), info)); // a folder
+    info.Count = 7;
+    QCOMPARE(ParseMimeStructure(file, info), MimeParse::ReadError);
+    QCOMPARE(info.Count, 7);
 }
 
 ONDREL_TEST_CLASS(TestParseMimeStructure)

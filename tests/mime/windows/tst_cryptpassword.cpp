@@ -18,7 +18,6 @@ class TestCryptPassword : public QObject {
 private slots:
     void windowKeepsEightCharacters();
     void closingYieldsWhatWasTyped();
-    void dialogsAskWhenNoWindowIsInstalled();
     void warningWhenChosen();
 };
 
@@ -52,15 +51,6 @@ void TestCryptPassword::closingYieldsWhatWasTyped()
     answerWindow(QStringLiteral("xy"), false);
     QCOMPARE(AskCryptPassword(EncryptingAttachmentCaption()), QStringLiteral("xy"));
     setCryptPasswordPrompter({});
-}
-
-void TestCryptPassword::dialogsAskWhenNoWindowIsInstalled()
-{
-    ScriptedDialogs dialogs;
-    dialogs.answerText(QStringLiteral("0123456789"));
-    QCOMPARE(AskCryptPassword(DecryptingAttachmentCaption()), QStringLiteral("01234567"));
-    QCOMPARE(dialogs.shown, QStringList{"PASSWORD:"});
-    QCOMPARE(AskCryptPassword(DecryptingAttachmentCaption()), QString()); // cancelled: the default key
 }
 
 void TestCryptPassword::warningWhenChosen()

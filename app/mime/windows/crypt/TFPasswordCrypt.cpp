@@ -1,6 +1,7 @@
 #include "mime/windows/crypt/TFPasswordCrypt.h"
 
 #include "mime/crypt/CryptPassword.h"
+#include "platform/Dialogs.h"
 #include "platform/Strings.h"
 
 #include <QApplication>
@@ -41,6 +42,11 @@ QString TFPasswordCrypt::ask(const QString &caption)
     dialog.exec();
     QApplication::restoreOverrideCursor();
     return dialog.EPassword->text();
+}
+
+void ShowEncryptionWarning()
+{
+    Dialogs::instance().ask(Dialogs::Kind::Warning, QStringLiteral("Warning"), EncryptionWarningText(), Dialogs::Buttons::Ok);
 }
 
 } // namespace ondrel

@@ -1,7 +1,8 @@
 #pragma once
 // The password window of enciphered attachments: label "PASSWORD:", the masked
 // edit EPassword (8 characters at most) and the default button BitBtn1 "OK".
-// There is no Cancel: closing the window yields whatever was typed.
+// There is no Cancel: closing the window yields whatever was typed. Also the
+// warning shown when the enciphered coding is chosen for an attachment.
 
 #include <QDialog>
 
@@ -23,5 +24,8 @@ public:
     QLineEdit *EPassword;
     QPushButton *BitBtn1;
 };
+
+// Shows the warning given when the enciphered coding is chosen for an attachment ("Warning", OK only).
+void ShowEncryptionWarning();
 
 } // namespace ondrel

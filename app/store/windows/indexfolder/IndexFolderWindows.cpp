@@ -1,6 +1,8 @@
 #include "store/windows/indexfolder/IndexFolderWindows.h"
-#include "store/windows/indexfolder/IndexFolder.h"
 #include "store/windows/indexfolder/TFIndexFolder.h"
+#include "store/windows/indexfolder/TFPlainViewer.h"
+
+#include "store/indexfolder/IndexFolder.h"
 
 #include "store/windows/grid/TFSort.h"
 
@@ -20,6 +22,14 @@ void registerIndexFolderWindows()
         return new TFIndexFolder;
     });
     r.registerFactory(QStringLiteral("TFSort"), [](const WindowArgs &) -> QWidget * { return TFSort::instance(); });
+}
+
+QWidget *OpenReaderWindow(const WindowArgs &args)
+{
+    WindowRegistry &reg = WindowRegistry::instance();
+    if (reg.hasFactory(QStringLiteral("TFReading")))
+        return reg.create(QStringLiteral("TFReading"), args);
+    return new TFPlainViewer(args);
 }
 
 } // namespace ondrel

@@ -1,10 +1,16 @@
 #pragma once
 // Window factories of the local mailbox index.
 
+#include "platform/windows/WindowRegistry.h"
+
 namespace ondrel {
 
 // Registers "TFIndexFolder" (the open window when there is one, else a new one) and "TFSort" (the one
 // sort dialog) with the WindowRegistry.
 void registerIndexFolderWindows();
+
+// Creates the reading window for args (indexHandle, number, count, file): the "TFReading" factory when one
+// is registered, else the plain viewer; registered with the WindowRegistry. Null on failure.
+QWidget *OpenReaderWindow(const WindowArgs &args);
 
 } // namespace ondrel

@@ -1,23 +1,28 @@
 #include "store/windows/indexfolder/TFIndexFolder.h"
-#include "store/windows/indexfolder/IndexFolder.h"
+#include "store/windows/indexfolder/IndexFolderWindows.h"
 
+#include "store/indexfolder/IndexFolder.h"
 #include "store/windows/folders/FolderCommands.h"
 #include "store/windows/folders/FolderMenus.h"
 #include "store/grid/IndexColors.h"
 #include "store/windows/grid/SortCommand.h"
 #include "store/windows/grid/TColorStringGrid.h"
+#include "store/windows/mailbox/ExpungeQuestion.h"
 
+#include "platform/Dialogs.h"
 #include "platform/Hourglass.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace ondrel {
@@ -25,6 +30,12 @@ namespace ondrel {
 namespace {
 constexpr int FlagsColumn = 2;
 const int columnHundredths[] = {5, 8, 8, 10, 20, 49};
+
+void centre(QWidget *w)
+{
+    if (const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen())
+        w->move(screen->availableGeometry().center() - w->rect().center());
+}
 } // namespace
 
 TFIndexFolder::TFIndexFolder(QWidget *parent) : QMainWindow(parent)
@@ -84,6 +95,9 @@ TFIndexFolder::TFIndexFolder(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(central);
 
     m_logic = new IndexFolder(SGMail->Cells(), m_handle, this);
+    m_logic->setReaderOpener([this](const QVariantMap &args) { return openReader(args); });
+    m_logic->setReaderLiveness([](int h) { return WindowRegistry::instance().isLive(h); });
+    m_logic->setExpungeQuestion(&AskExpungeQuestion);
     m_folderCommands = new FolderCommands(*m_logic, this);
     buildMenus();
 
@@ -97,7 +111,7 @@ TFIndexFolder::TFIndexFolder(QWidget *parent) : QMainWindow(parent)
     connect(SGMail, &TColorStringGrid::titlePressed, this,
             [this](int x, Qt::KeyboardModifiers mods) { SortFromTitle(*SGMail, x, mods); });
     connect(CBFolders, &QComboBox::activated, this,
-            [this](int i) { m_folderCommands->ChangeFolder(CBFolders->itemText(i)); });
+            [this](int i) { m_logic->ChangeFolder(CBFolders->itemText(i)); });
     connect(m_logic, &IndexFolder::gridHidden, this, [this] { SGMail->setVisible(false); });
     connect(m_logic, &IndexFolder::indexBuilt, this, [this](bool any) {
         SGMail->setVisible(true);
@@ -106,8 +120,22 @@ TFIndexFolder::TFIndexFolder(QWidget *parent) : QMainWindow(parent)
             SGMail->SelectRow(SGMail->RowCount() - 1);
     });
     connect(m_logic, &IndexFolder::foldersChanged, this, &TFIndexFolder::fillFolderBox);
-    connect(m_folderCommands, &FolderCommands::foldersRebuilt, this,
-            [this] { m_folderMenus->Rebuild(m_logic->folders); });
+    connect(m_logic, &IndexFolder::foldersRebuilt, this, [this] { m_folderMenus->Rebuild(m_logic->folders); });
+    connect(m_logic, &IndexFolder::showText, this, [](const QString &text) { showMessage(text); });
+    connect(m_logic, &IndexFolder::raiseReader, this, [](int h) {
+        if (QWidget *w = WindowRegistry::instance().window(h)) {
+            w->show();
+            w->raise();
+            w->activateWindow();
+        }
+    });
+    connect(m_logic, &IndexFolder::closeReader, this, [](int h) {
+        if (QWidget *w = WindowRegistry::instance().window(h))
+            w->close();
+    });
+    connect(m_logic, &IndexFolder::sendToReader, this, [](int h, const WindowMessage &m) {
+        WindowRegistry::instance().send(h, m.message, m.wparam, m.lparam, m.text);
+    });
     connect(m_folderMenus, &FolderMenus::folderChosen, this, [this](const QString &command, const QString &folder) {
         m_folderCommands->Run(command, folder, SGMail->SelectionTop(), SGMail->SelectionBottom(), SGMail->Row());
     });
@@ -117,6 +145,20 @@ TFIndexFolder::TFIndexFolder(QWidget *parent) : QMainWindow(parent)
 }
 
 TFIndexFolder::~TFIndexFolder() = default;
+
+int TFIndexFolder::openReader(const QVariantMap &args)
+{
+    QWidget *reader = OpenReaderWindow(args);
+    if (!reader)
+        return 0;
+    reader->setWindowTitle(QStringLiteral("Reading message:") + u' '
+                           + QString::number(args.value(QStringLiteral("number")).toLongLong()));
+    centre(reader);
+    reader->show();
+    WindowRegistry &reg = WindowRegistry::instance();
+    const int h = reg.handleOf(reader);
+    return h != 0 ? h : reg.add(reader, QStringLiteral("TFReading"), nullptr);
+}
 
 QAction *TFIndexFolder::flagItem(QMenu *menu, const QString &caption, QChar key)
 {

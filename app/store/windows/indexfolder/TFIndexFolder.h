@@ -1,7 +1,9 @@
 #pragma once
 // The local mailbox index window: the folder box, the message grid, the
 // command buttons, the folder and message menus and the flags popup. It
-// forwards every command to its IndexFolder logic and FolderCommands.
+// forwards every command to its IndexFolder logic and FolderCommands, shows
+// the logic's texts, puts its expunge question, and creates, raises, closes
+// and messages the reading windows for it.
 
 #include "platform/windows/WindowRegistry.h"
 
@@ -80,6 +82,8 @@ private:
     void fillFolderBox();
     void setMessageCommands(bool on);
     QAction *flagItem(QMenu *menu, const QString &caption, QChar key);
+    // Creates, captions, centres and shows the reading window for args; its handle, 0 when none was made.
+    int openReader(const QVariantMap &args);
 
     int m_handle = 0;
     IndexFolder *m_logic = nullptr;

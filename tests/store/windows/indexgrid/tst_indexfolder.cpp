@@ -5,7 +5,7 @@
 #include "store/windows/grid/TColorStringGrid.h"
 #include "store/grid/SortSettings.h"
 #include "store/windows/grid/TFSort.h"
-#include "store/windows/indexfolder/IndexFolder.h"
+#include "store/indexfolder/IndexFolder.h"
 #include "store/windows/indexfolder/IndexFolderWindows.h"
 #include "store/windows/indexfolder/TFIndexFolder.h"
 #include "store/windows/indexfolder/TFPlainViewer.h"
@@ -91,17 +91,7 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Folder index:"));
         const StringGridModel &g = w->SGMail->Cells();
         QCOMPARE(g.Row(0), (QStringList{"Num:", "Size:", "Flags:", "Date:", "From:", "Subject:"}));
-        QCOMPARE(g.RowCount(), 6);
-        QCOMPARE(column(g, 0), (QStringList{"1", "2", "3", "4", "5"}));
-        QCOMPARE(column(g, 2), QStringList(5, QStringLiteral("------")));
-        QCOMPARE(column(g, 3), (QStringList{"31 Dec 97", "05 Jan 98", "*** No Date ***", "01 Jan 26", "15 Jun 99"}));
-        // Received mail shows its sender without quotes; sent mail (address in any case) its first recipient.
-        QCOMPARE(g.Cell(4, 1), QStringLiteral("Bob <bob@example.com>"));
-        QCOMPARE(g.Cell(4, 2), QStringLiteral("To: Ann <ann@x>"));
-        QCOMPARE(g.Cell(1, 5), QStringLiteral("1234"));
-        QCOMPARE(g.Cell(1, 1), QString::number(QByteArray("Date: Wed, 31 Dec 1997 10:00:00 +0100From: \"Bob\" "
-                                                          "<bob@example.com>To: me@smtp.exampleSubject: banana"
-                                                          "first body").size()));
+        QCOMPARE(g.RowCount(), 6); // the rows themselves: tst_store's TestIndexFolderLogic
         QCOMPARE(w->SGMail->Row(), 5); // the last message is selected
         QVERIFY(w->BRead->isEnabled() && w->BDelete->isEnabled() && w->MISortFolder->isEnabled());
         QCOMPARE(w->CBFolders->currentText(), QStringLiteral("default"));
@@ -293,54 +283,35 @@ private slots:
         QCOMPARE(w->logic().Readers.entries(), QStringList{QStringLiteral("0.0.")});
     }
 
-    // The reading-window messages as a reading window sends them, through the registry.
+    // The reading-window messages reach the logic through the registry, and its answers go back the same way.
     void windowMessages()
     {
         TFIndexFolder *w = open();
         WindowRegistry::instance().registerFactory(QStringLiteral("TFReading"),
                                                    [](const WindowArgs &a) { return new FakeReader(a); });
-        sortSettings().Field = SortBySubject;
-        w->SGMail->SelectRow(1);
-        TFSort::setModalRunner([](TFSort &d) { d.BOk->click(); });
-        w->MISortFolderClick(); // rows now 2, 5, 1, 3, 4
         WindowRegistry &reg = WindowRegistry::instance();
         const int idx = w->handle();
         reg.send(idx, WM::IndexPrinted, 0, 1);
-        reg.send(idx, WM::IndexSaved, 0, 1);
         reg.send(idx, WM::IndexAnswered, 0, 4);
-        QCOMPARE(flags(3), QStringLiteral("-PS---")); // message 1 is in row 3
-        QCOMPARE(flags(5), QStringLiteral("----A-")); // message 4 in row 5
+        QCOMPARE(flags(1), QStringLiteral("-P----"));
+        QCOMPARE(flags(4), QStringLiteral("----A-"));
 
-        w->SGMail->SelectRow(2); // message 5
+        w->SGMail->SelectRow(5);
         w->BReadClick();
         QList<int> readers = reg.windowsOfClass(QStringLiteral("TFReading"));
         QCOMPARE(readers.size(), 1);
         auto *reader = static_cast<FakeReader *>(reg.window(readers.first()));
         QCOMPARE(reader->args.value(QStringLiteral("indexHandle")).toInt(), idx);
-        QCOMPARE(reader->args.value(QStringLiteral("number")).toLongLong(), qint64(5));
-        QCOMPARE(reader->args.value(QStringLiteral("count")).toLongLong(), qint64(5));
         QCOMPARE(reader->windowTitle(), QStringLiteral("Reading message: 5"));
-        const QString file = reader->args.value(QStringLiteral("file")).toString();
-        QVERIFY(readFile(file).startsWith("+OK message 5"));
+        QCOMPARE(w->logic().Readers.entries(), QStringList{QString::number(reader->handle) + QStringLiteral(".5.")});
 
-        // 1507 for an existing number: 1508 with the number and a new file holding that message.
         reg.send(idx, WM::IndexGoto, reader->handle, 3);
         QCOMPARE(reader->received.size(), 1);
         QCOMPARE(reader->received[0].message, WM::ReaderLoad);
         QCOMPARE(reader->received[0].wparam, qintptr(3));
-        QVERIFY(reader->received[0].text != file);
         QVERIFY(readFile(reader->received[0].text).contains("third body"));
-        QCOMPARE(flags(4), QStringLiteral("R-----"));
-        QCOMPARE(w->logic().Readers.entries(), QStringList{QString::number(reader->handle) + QStringLiteral(".3.")});
-        QCOMPARE(w->logic().NavTarget, 0);
-
-        // Numbers outside the index are refused with 0 and 0.
-        for (qintptr bad : {qintptr(6), qintptr(0), qintptr(-1)}) {
-            reg.send(idx, WM::IndexGoto, reader->handle, bad);
-            QCOMPARE(reader->received.last().wparam, qintptr(0));
-            QCOMPARE(reader->received.last().text, QString());
-        }
-        // 1505 empties the entries of that window.
+        reg.send(idx, WM::IndexGoto, reader->handle, 9);
+        QCOMPARE(reader->received.last().wparam, qintptr(0));
         reg.send(idx, WM::IndexReaderClosed, reader->handle, 0);
         QCOMPARE(w->logic().Readers.entries(), QStringList{QStringLiteral("0.0.")});
     }

@@ -1,5 +1,5 @@
 #pragma once
-// A user folder with mailboxes for the index window tests, and small readers
+// A user folder with mailboxes for the index tests, and small readers
 // of grids and mailbox files.
 
 #include "TempProfile.h"

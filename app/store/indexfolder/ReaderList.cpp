@@ -1,6 +1,4 @@
-#include "store/windows/indexfolder/ReaderList.h"
-
-#include "platform/windows/WindowRegistry.h"
+#include "store/indexfolder/ReaderList.h"
 
 namespace ondrel {
 
@@ -25,11 +23,11 @@ QString ReaderList::entry(qint64 handle, qint64 number)
 
 void ReaderList::add(int handle, qint64 number) { m_entries.append(entry(handle, number)); }
 
-int ReaderList::liveReaderOf(qint64 number) const
+int ReaderList::liveReaderOf(qint64 number, const std::function<bool(int handle)> &isLive) const
 {
     for (const QString &e : m_entries) {
         qint64 h = 0, n = 0;
-        if (parse(e, h, n) && h != 0 && n == number && WindowRegistry::instance().isLive(int(h)))
+        if (parse(e, h, n) && h != 0 && n == number && isLive && isLive(int(h)))
             return int(h);
     }
     return 0;

@@ -1,18 +1,18 @@
-#include "store/windows/indexfolder/IndexFolder.h"
-#include "store/windows/indexfolder/TFPlainViewer.h"
+#include "store/indexfolder/IndexFolder.h"
 
+#include "store/folders/FolderFiles.h"
+#include "store/grid/StringGridModel.h"
 #include "store/mailbox/Mailbox.h"
 #include "store/mailbox/MailboxIndex.h"
 #include "store/mailbox/TempFiles.h"
-#include "store/grid/StringGridModel.h"
 
-#include "platform/Dialogs.h"
 #include "platform/Hourglass.h"
+#include "platform/StringIds.h"
+#include "platform/Strings.h"
 #include "core/config/Settings.h"
 
 #include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QFileInfo>
 
 #include <vector>
 
@@ -28,16 +28,10 @@ QByteArray sentAddress()
     return (s.UserName + u'@' + s.SmtpHost).toUtf8();
 }
 
-void centre(QWidget *w)
-{
-    if (const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen())
-        w->move(screen->availableGeometry().center() - w->rect().center());
-}
-
 } // namespace
 
 IndexFolder::IndexFolder(StringGridModel &cells, int handle, QObject *parent)
-    : QObject(parent), m_cells(cells), m_handle(handle), m_openReader(OpenReaderWindow)
+    : QObject(parent), m_cells(cells), m_handle(handle)
 {
 }
 
@@ -55,6 +49,13 @@ void IndexFolder::clearDeleted()
 {
     DeletedList.clear();
     m_deleted.clear();
+}
+
+void IndexFolder::report(const MailboxResult &result)
+{
+    const QString text = MailboxStatusText(result.status);
+    if (!text.isEmpty())
+        emit showText(text);
 }
 
 void IndexFolder::Open()
@@ -87,14 +88,14 @@ void IndexFolder::BuildIndex()
     m_cells.SetDataRows(std::move(rows));
     busy.release();
     if (!r.ok()) {
-        ReportMailboxResult(r);
+        report(r);
         emit indexBuilt(false);
         return;
     }
     const bool any = m_cells.RowCount() > 1;
     emit indexBuilt(any);
     if (!any)
-        showMessage(QStringLiteral("No messages in your INBOX."));
+        emit showText(QStringLiteral("No messages in your INBOX."));
 }
 
 int IndexFolder::rowOfNumber(qint64 number) const
@@ -121,12 +122,8 @@ void IndexFolder::ReadMessage(int row)
     const qint64 number = m_cells.Cell(0, row).toLongLong(&ok);
     if (!ok)
         return;
-    if (const int live = Readers.liveReaderOf(number)) {
-        if (QWidget *w = WindowRegistry::instance().window(live)) {
-            w->show();
-            w->raise();
-            w->activateWindow();
-        }
+    if (const int live = Readers.liveReaderOf(number, m_isLive)) {
+        emit raiseReader(live);
         return;
     }
     Hourglass busy;
@@ -134,31 +131,24 @@ void IndexFolder::ReadMessage(int row)
     const MailboxResult r = extractToTemp(number, path);
     if (!r.ok()) {
         busy.release();
-        ReportMailboxResult(r);
+        report(r);
         return;
     }
     currentNumber = number;
     lastTempPath = path;
     setRowFlag(row, FlagString::Read, true);
-    const WindowArgs args{{QStringLiteral("indexHandle"), m_handle},
-                          {QStringLiteral("number"), number},
-                          {QStringLiteral("count"), messageCount},
-                          {QStringLiteral("file"), path}};
-    QWidget *reader = m_openReader ? m_openReader(args) : nullptr;
+    const QVariantMap args{{QStringLiteral("indexHandle"), m_handle},
+                           {QStringLiteral("number"), number},
+                           {QStringLiteral("count"), messageCount},
+                           {QStringLiteral("file"), path}};
+    const int reader = m_openReader ? m_openReader(args) : 0;
     busy.release();
-    if (!reader) {
-        showMessage(QStringLiteral("No more memory. Close some windows before!"));
+    if (reader == 0) {
+        emit showText(QStringLiteral("No more memory. Close some windows before!"));
         QFile::remove(path);
         return;
     }
-    reader->setWindowTitle(QStringLiteral("Reading message:") + u' ' + QString::number(number));
-    centre(reader);
-    reader->show();
-    WindowRegistry &reg = WindowRegistry::instance();
-    int h = reg.handleOf(reader);
-    if (h == 0)
-        h = reg.add(reader, QStringLiteral("TFReading"), nullptr);
-    Readers.add(h, number);
+    Readers.add(reader, number);
 }
 
 void IndexFolder::Delete(int top, int bottom)
@@ -192,11 +182,23 @@ void IndexFolder::SetFlag(int top, int bottom, FlagString::Flag flag, bool on)
         setRowFlag(r, flag, on);
 }
 
+MailboxResult IndexFolder::ExpungePending(const QString &path)
+{
+    if (DeletedList.isEmpty())
+        return {};
+    if (settings().DeleteQuestion && !(m_askExpunge && m_askExpunge()))
+        return MailboxResult::failure(MailboxStatus::Cancelled, QString());
+    const MailboxResult r = ExpungeMailbox(path, DeletedList, messageCount, MailboxSeparator);
+    if (!r.ok())
+        emit showText(Strings::text(Str::ErrorWriting));
+    return r;
+}
+
 void IndexFolder::Refresh()
 {
     {
         Hourglass busy;
-        ExpungeMailbox(folderChanged ? previousPath : currentPath, DeletedList, messageCount, MailboxSeparator);
+        ExpungePending(folderChanged ? previousPath : currentPath);
     }
     folderChanged = false;
     clearDeleted();
@@ -213,11 +215,9 @@ void IndexFolder::Close()
         s.DefMailbox = selectedFolder;
         s.DefaultMailboxPath = folderPath(folders.at(selectedFolder));
     }
-    ExpungeMailbox(currentPath, DeletedList, messageCount, MailboxSeparator);
-    WindowRegistry &reg = WindowRegistry::instance();
+    ExpungePending(currentPath);
     for (int h : Readers.handles())
-        if (QWidget *w = reg.window(h))
-            w->close();
+        emit closeReader(h);
     Readers.clear();
     clearDeleted();
     DeleteWindowTempFiles(quint64(m_handle));
@@ -238,9 +238,8 @@ MailboxResult IndexFolder::extractToTemp(qint64 number, QString &path)
 
 void IndexFolder::answerGoto(int sender, qint64 number)
 {
-    WindowRegistry &reg = WindowRegistry::instance();
     if (number < 1 || number >= m_cells.RowCount()) {
-        reg.send(sender, WM::ReaderLoad, 0, 0);
+        emit sendToReader(sender, WindowMessage{WM::ReaderLoad, 0, 0, QString()});
         return;
     }
     NavTarget = sender;
@@ -249,14 +248,14 @@ void IndexFolder::answerGoto(int sender, qint64 number)
     QString path;
     const MailboxResult r = extractToTemp(number, path);
     if (!r.ok()) {
-        ReportMailboxResult(r);
-        reg.send(sender, WM::ReaderLoad, 0, 0);
+        report(r);
+        emit sendToReader(sender, WindowMessage{WM::ReaderLoad, 0, 0, QString()});
         NavTarget = 0;
         return;
     }
     lastTempPath = path;
     setRowFlag(rowOfNumber(number), FlagString::Read, true);
-    reg.send(sender, WM::ReaderLoad, qintptr(number), 0, path);
+    emit sendToReader(sender, WindowMessage{WM::ReaderLoad, qintptr(number), 0, path});
     NavTarget = 0;
 }
 
@@ -283,12 +282,131 @@ qintptr IndexFolder::windowMessage(const WindowMessage &msg)
     }
 }
 
-QWidget *OpenReaderWindow(const WindowArgs &args)
+// --- folder commands
+
+void IndexFolder::ChangeFolder(const QString &target)
 {
-    WindowRegistry &reg = WindowRegistry::instance();
-    if (reg.hasFactory(QStringLiteral("TFReading")))
-        return reg.create(QStringLiteral("TFReading"), args);
-    return new TFPlainViewer(args);
+    const int i = folders.indexOf(target);
+    if (i < 0)
+        return;
+    folderChanged = true;
+    previousFolder = currentFolder;
+    previousPath = currentPath;
+    selectFolder(i);
+    Refresh();
+}
+
+bool IndexFolder::CreateFolder(const QString &name)
+{
+    if (!IsNewFolderName(name, folders)) {
+        emit showText(QStringLiteral("I can not create the folder!"));
+        return false;
+    }
+    Hourglass busy;
+    const MailboxResult r = CreateFolderFile(folderPath(name));
+    if (!r.ok()) {
+        busy.release();
+        report(r);
+        return false;
+    }
+    folders.append(name);
+    settings().MailboxNames.append(name);
+    emit foldersChanged();
+    emit foldersRebuilt();
+    return true;
+}
+
+void IndexFolder::removeFromLists(const QString &name)
+{
+    const int i = folders.indexOf(name);
+    if (i >= 0)
+        folders.removeAt(i);
+    const int j = settings().MailboxNames.indexOf(name);
+    if (j >= 0)
+        settings().MailboxNames.removeAt(j);
+}
+
+void IndexFolder::showFirstFolder(const QString &shownPath)
+{
+    if (!shownPath.isEmpty())
+        ExpungePending(shownPath);
+    clearDeleted();
+    folderChanged = false;
+    selectFolder(0);
+    BuildIndex();
+}
+
+bool IndexFolder::DeleteFolder(const QString &target)
+{
+    if (IsDefaultFolder(target))
+        return false;
+    Hourglass busy;
+    const QString path = folderPath(target);
+    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+        busy.release();
+        emit showText(Strings::text(Str::Error));
+        return false;
+    }
+    const bool shownWasTarget = currentFolder == target;
+    const QString shownPath = shownWasTarget ? QString() : currentPath;
+    removeFromLists(target);
+    showFirstFolder(shownPath);
+    emit foldersRebuilt();
+    return true;
+}
+
+bool IndexFolder::RenameFolder(const QString &target, const QString &name)
+{
+    if (IsDefaultFolder(target) || !IsNewFolderName(name, folders))
+        return false;
+    Hourglass busy;
+    const QString oldPath = folderPath(target);
+    const QString newPath = folderPath(name);
+    if (QFileInfo::exists(oldPath)) {
+        // Never over another file of that name.
+        if (QFileInfo::exists(newPath) || !QFile::rename(oldPath, newPath)) {
+            busy.release();
+            emit showText(Strings::text(Str::Error));
+            return false;
+        }
+    }
+    const QString shownPath = currentFolder == target ? newPath : currentPath;
+    removeFromLists(target);
+    folders.append(name);
+    settings().MailboxNames.append(name);
+    showFirstFolder(shownPath);
+    emit foldersRebuilt();
+    return true;
+}
+
+bool IndexFolder::CopyTo(const QString &target, int top, int bottom, int currentRow)
+{
+    if (currentRow < 1 || m_cells.RowCount() < 2)
+        return false;
+    QList<qint64> numbers;
+    for (int r = qMax(1, top); r <= bottom && r < m_cells.RowCount(); ++r) {
+        bool ok = false;
+        const qint64 n = m_cells.Cell(0, r).toLongLong(&ok);
+        if (ok)
+            numbers.append(n);
+    }
+    Hourglass busy;
+    const MailboxResult r = CopyMessagesToFolder(currentPath, numbers, folderPath(target), settings().TmpDirectory,
+                                                 quint64(m_handle));
+    busy.release();
+    if (!r.ok()) {
+        report(r);
+        return false;
+    }
+    return true;
+}
+
+bool IndexFolder::MoveTo(const QString &target, int top, int bottom, int currentRow)
+{
+    if (!CopyTo(target, top, bottom, currentRow))
+        return false;
+    Delete(top, bottom);
+    return true;
 }
 
 } // namespace ondrel

@@ -6,14 +6,16 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 namespace ondrel {
 
 class ReaderList {
 public:
     // Appends the entry of a new reading window.
     void add(int handle, qint64 number);
-    // The handle of a live reading window showing number, or 0.
-    int liveReaderOf(qint64 number) const;
+    // The handle of a reading window showing number for which isLive holds, or 0.
+    int liveReaderOf(qint64 number, const std::function<bool(int handle)> &isLive) const;
     // Every entry of handle becomes "0.0.".
     void closed(int handle);
     // Every entry of handle now shows number.
