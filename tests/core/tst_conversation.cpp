@@ -396,7 +396,7 @@ void TestConversation::transcriptMasksSecrets()
 
 void TestConversation::overARealSocket()
 {
-    FakeServer server({QStringLiteral("S~ +OK POP3 ready"), QStringLiteral("C: user"),
+    FakeServer server({QStringLiteral("S~ +OK POP3 ready"), QStringLiteral("C: user anne"),
                        QStringLiteral("R: +O"), QStringLiteral("S: K 2 messages"), QStringLiteral("C: quit"),
                        QStringLiteral("S: +OK bye"), QStringLiteral("X")});
     Recorder r(new TcpClientSocket);

@@ -24,7 +24,7 @@ private slots:
 
 void TestTcpClientSocket::talksToAServer()
 {
-    FakeServer server({QStringLiteral("S: +OK hello"), QStringLiteral("C: user"), QStringLiteral("S: +OK bye"),
+    FakeServer server({QStringLiteral("S: +OK hello"), QStringLiteral("C: user x"), QStringLiteral("S: +OK bye"),
                        QStringLiteral("X")});
     TcpClientSocket s;
     QSignalSpy connected(&s, &ClientSocket::connected);
@@ -94,7 +94,7 @@ void TestTcpClientSocket::openFailures()
 
 void TestTcpClientSocket::reopenIsQuiet()
 {
-    FakeServer first({QStringLiteral("S: one")});
+    FakeServer first({}); // says nothing: the client leaves it for the second
     FakeServer second({QStringLiteral("S: two")});
     TcpClientSocket s;
     QSignalSpy connected(&s, &ClientSocket::connected);
