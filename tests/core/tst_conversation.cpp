@@ -9,6 +9,7 @@
 #include "core/conversation/ReplyLines.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -309,14 +310,24 @@ void TestConversation::watchdogRestartsOnReceive()
     ScriptedDialogs d;
     Recorder r(new FakeSocket);
     QSignalSpy failed(&r, &Conversation::failed);
-    r.setWatchdogInterval(300);
+    constexpr int WatchdogMs = 60;
+    r.setWatchdogInterval(WatchdogMs);
     FakeSocket *s = connectFake(r);
+    // Replies 30 ms apart keep it quiet past two intervals. Only pauses that a
+    // busy machine did not stretch beyond the interval are judged.
+    QElapsedTimer sinceReply;
+    sinceReply.start();
     for (int i = 0; i < 4; ++i) {
-        QTest::qWait(150);
+        QTest::qWait(WatchdogMs / 2);
+        if (sinceReply.elapsed() < WatchdogMs * 9 / 10 - 2) // a coarse timer may fire 5% early
+            QCOMPARE(failed.count(), 0);
+        if (!failed.isEmpty())
+            QSKIP("the machine was too busy to keep the pauses short");
         s->serverSends("+OK\r\n");
+        sinceReply.restart();
     }
-    QCOMPARE(failed.count(), 0);
     QVERIFY(failed.wait(2000));
+    QVERIFY2(sinceReply.elapsed() >= WatchdogMs * 9 / 10, QByteArray::number(sinceReply.elapsed()));
 }
 
 void TestConversation::componentTimeOut()
@@ -364,7 +375,7 @@ void TestConversation::keepAlive()
     FakeSocket *s = connectFake(r);
     r.setState(5);
     r.setBusy(true);
-    QTest::qWait(150);
+    QTest::qWait(100);
     QCOMPARE(s->written(), QByteArray()); // a running command: nothing is sent
     r.setBusy(false);
     QTRY_VERIFY_WITH_TIMEOUT(s->written().startsWith("noop\r\n"), 2000);

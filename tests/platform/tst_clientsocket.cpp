@@ -116,35 +116,56 @@ void TestTcpClientSocket::countDownFiresAfterSilence()
     FakeServer server({QStringLiteral("S: hi")});
     TcpClientSocket s;
     QSignalSpy timedOut(&s, &ClientSocket::timedOut);
-    s.setTimeOut(1);
+    QSignalSpy read(&s, &ClientSocket::readyRead);
+    s.setTimeOutMs(40);
     s.setAddress(QStringLiteral("127.0.0.1"));
     s.setPort(QString::number(server.port()));
-    QElapsedTimer t;
-    t.start();
     s.open();
+    QVERIFY(read.wait(5000));
+    QElapsedTimer sinceGreeting;
+    sinceGreeting.start();
     QVERIFY(timedOut.wait(5000));
-    QVERIFY(t.elapsed() >= 900);
+    QVERIFY2(sinceGreeting.elapsed() >= 38, QByteArray::number(sinceGreeting.elapsed()));
+    QCOMPARE(timedOut.count(), 1);
+    // The count-down fires once; a silent connection stays silent.
+    QTest::qWait(60);
     QCOMPARE(timedOut.count(), 1);
 }
 
 void TestTcpClientSocket::activityRestartsTheCountDown()
 {
-    FakeServer server({QStringLiteral("S: hi"), QStringLiteral("C: a"), QStringLiteral("S: ok")});
+    FakeServer server({QStringLiteral("S: hi"), QStringLiteral("C: a"), QStringLiteral("C: a"), QStringLiteral("C: a")});
     TcpClientSocket s;
     QSignalSpy timedOut(&s, &ClientSocket::timedOut);
-    QSignalSpy connected(&s, &ClientSocket::connected);
-    s.setTimeOut(2);
+    QSignalSpy read(&s, &ClientSocket::readyRead);
+    constexpr int TimeOutMs = 80;
+    s.setTimeOutMs(TimeOutMs);
     s.setAddress(QStringLiteral("127.0.0.1"));
     s.setPort(QString::number(server.port()));
     s.open();
-    QVERIFY(connected.wait(5000));
-    QTest::qWait(1200);
-    s.write("a\r\n"); // activity: the count starts again
-    QTest::qWait(1200);
-    QCOMPARE(timedOut.count(), 0);
-    s.setTimeOut(0);
-    QTest::qWait(1200);
-    QCOMPARE(timedOut.count(), 0);
+    QVERIFY(read.wait(5000));
+    // Writes 40 ms apart keep the connection alive past a time-out. A pause
+    // that a busy machine stretched beyond the time-out may fire it: only the
+    // pauses that stayed short are judged.
+    QElapsedTimer sinceActivity;
+    sinceActivity.start();
+    qsizetype allowed = 0;
+    for (int i = 0; i < 3; ++i) {
+        QTest::qWait(TimeOutMs / 2);
+        if (sinceActivity.elapsed() >= TimeOutMs - 5)
+            allowed = timedOut.count();
+        QCOMPARE(timedOut.count(), allowed);
+        s.write("a\r\n");
+        sinceActivity.restart();
+    }
+    s.setTimeOutMs(0);
+    QTRY_VERIFY2(server.finished(), server.report());
+    QTest::qWait(TimeOutMs + 40);
+    QCOMPARE(timedOut.count(), allowed);
+    // Seconds, as the program sets them, are the same count-down.
+    s.setTimeOut(20);
+    QCOMPARE(s.timeOutMs(), 20000);
+    QCOMPARE(s.timeOut(), 20);
 }
 
 ONDREL_TEST_CLASS(TestTcpClientSocket)
