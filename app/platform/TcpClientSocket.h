@@ -3,6 +3,9 @@
 
 #include "platform/ClientSocket.h"
 
+#include <QList>
+#include <QSslCertificate>
+
 class QSslSocket;
 
 namespace ondrel {
@@ -23,9 +26,14 @@ public:
     void startTls() override;
     bool isEncrypted() const override;
 
+    // Certificates trusted besides the system's (a certificate the user has
+    // accepted for a server); used from the next open() on.
+    void setCaCertificates(const QList<QSslCertificate> &certificates) { m_caCertificates = certificates; }
+
 private:
     void onError();
     QSslSocket *m_socket;
+    QList<QSslCertificate> m_caCertificates;
     bool m_opening = false;
     bool m_closing = false;
     bool m_announced = false;
