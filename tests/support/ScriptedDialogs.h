@@ -3,7 +3,7 @@
 // from a queue; an unexpected question (empty queue) answers No/Cancel and is
 // counted, so a test never blocks on a modal dialog. A test that shows dialogs
 // installs one (it restores the one before when it goes) and checks the texts.
-// Without one, the test main's StrictDialogs is in use: any dialog fails the
+// Without one, the test main's strict default is in use: any dialog fails the
 // running test with its text and gets the negative answer. A test that wants
 // the real Qt dialogs installs them itself.
 
@@ -13,12 +13,19 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 namespace ondrel::test {
 
 class ScriptedDialogs : public Dialogs {
 public:
     ScriptedDialogs();          // installs itself
     ~ScriptedDialogs() override; // restores the one installed before
+
+    // The test main's default (not installed): every dialog fails the running test.
+    static std::unique_ptr<Dialogs> strictDefault();
+    // Dialogs the strict default saw outside any test function (they fail the executable).
+    static int strayCount();
 
     // Queued answers, used in order by ask() (Answer), input() (QString or an
     // invalid QVariant for Cancel) and the file choosers (QString, "" = cancel).
@@ -43,29 +50,16 @@ public:
     void clear();
 
 private:
+    struct Strict {};
+    explicit ScriptedDialogs(Strict);
+    // Records a dialog; the strict default also fails the running test with it.
+    void note(const char *what, const QString &caption, const QString &text);
     QVariant next();
-    Dialogs *m_previous;
+    bool m_strict = false;
+    Dialogs *m_previous = nullptr;
     QQueue<QVariant> m_answers;
     QStringList m_messages;
     QStringList m_questions;
-};
-
-// The default of every test executable: no dialog is expected.
-class StrictDialogs : public Dialogs {
-public:
-    void message(const QString &text) override;
-    Answer ask(Kind kind, const QString &caption, const QString &text, Buttons buttons) override;
-    std::optional<QString> input(const QString &caption, const QString &prompt,
-                                 const QString &initial, bool masked) override;
-    QString openFile(const QString &caption, const QString &dir, const QString &filter) override;
-    QString saveFile(const QString &caption, const QString &path, const QString &filter) override;
-    QString chooseDirectory(const QString &caption, const QString &dir) override;
-
-    // Dialogs shown outside any test function (they fail the executable).
-    static int strayCount();
-
-private:
-    static void unscripted(const char *what, const QString &caption, const QString &text);
 };
 
 } // namespace ondrel::test

@@ -51,7 +51,7 @@ int runAll(int argc, char **argv)
     int appArgc = 1;
     TestApplication app(appArgc, argv);
     // No test may show a dialog it has not scripted.
-    Dialogs::setDefault(std::make_unique<StrictDialogs>());
+    Dialogs::setDefault(ScriptedDialogs::strictDefault());
     app.setApplicationName(QStringLiteral("ondrel-test"));
 
     int failures = 0;
@@ -67,7 +67,7 @@ int runAll(int argc, char **argv)
         fprintf(stderr, "no test class named %s\n", only ? only : "(any)");
         return 2;
     }
-    return failures == 0 && StrictDialogs::strayCount() == 0 ? 0 : 1;
+    return failures == 0 && ScriptedDialogs::strayCount() == 0 ? 0 : 1;
 }
 
 } // namespace ondrel::test
