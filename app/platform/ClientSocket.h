@@ -3,9 +3,9 @@
 //
 // open() returns at once; the outcome arrives as connected() or, when the name
 // cannot be resolved or the connection is refused, as openFailed(text) with a
-// text for the user. With setTimeOut(n > 0) the socket counts down once per
-// second and emits timedOut() after n seconds without activity (connect,
-// read or write).
+// text for the user. With a time-out set (setTimeOut in seconds, as the
+// program's settings give it, or setTimeOutMs) the socket emits timedOut()
+// once that long has passed without activity (connect, read or write).
 
 #include <QByteArray>
 #include <QObject>
@@ -28,7 +28,11 @@ public:
     QString port() const { return m_port; }
     // Seconds of silence before timedOut(); 0 switches the count-down off.
     void setTimeOut(int seconds);
-    int timeOut() const { return m_timeOutSeconds; }
+    // Whole seconds of the time-out (a time-out under a second gives 0).
+    int timeOut() const { return m_timeOutMs / 1000; }
+    // The same in milliseconds; 0 switches the count-down off.
+    void setTimeOutMs(int ms);
+    int timeOutMs() const { return m_timeOutMs; }
     // TLS from the start of the connection (the IMAPS/POP3S/SMTPS ports).
     void setImmediateTls(bool on) { m_immediateTls = on; }
     bool immediateTls() const { return m_immediateTls; }
@@ -73,12 +77,9 @@ protected:
     void stopCountDown();
 
 private:
-    void tick();
-
     QString m_address;
     QString m_port;
-    int m_timeOutSeconds = 0;
-    int m_remaining = 0;
+    int m_timeOutMs = 0;
     bool m_immediateTls = false;
     bool m_acceptUntrusted = false;
     QTimer *m_countDown = nullptr;

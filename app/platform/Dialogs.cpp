@@ -46,6 +46,8 @@ void Dialogs::setDefault(std::unique_ptr<Dialogs> d) { g_default = std::move(d);
 
 void Dialogs::install(Dialogs *d) { g_installed = d; }
 
+Dialogs *Dialogs::installed() { return g_installed; }
+
 void showMessage(const QString &text) { Dialogs::instance().message(text); }
 
 bool confirmYesNo(Dialogs::Kind kind, const QString &caption, const QString &text)

@@ -36,6 +36,8 @@ public:
     static void setDefault(std::unique_ptr<Dialogs> d);
     // Installs d (not owned) as the process-wide implementation; nullptr restores the default.
     static void install(Dialogs *d);
+    // The installed implementation (nullptr when the default is in use).
+    static Dialogs *installed();
 };
 
 // Shorthands over Dialogs::instance().

@@ -1,6 +1,7 @@
 #include "platform/TcpClientSocket.h"
 
 #include <QHostAddress>
+#include <QSslConfiguration>
 #include <QSslSocket>
 
 namespace ondrel {
@@ -32,9 +33,9 @@ TcpClientSocket::TcpClientSocket(QObject *parent) : ClientSocket(parent), m_sock
     });
     connect(m_socket, &QSslSocket::disconnected, this, [this] {
         stopCountDown();
-        // A TLS-from-the-start connection that never got through its handshake
-        // was reported as tlsFailed; it was never "connected", so no disconnect either.
-        if (!m_closing && !(immediateTls() && !m_announced))
+        // A connection whose TLS failed was reported once, as tlsFailed; a
+        // TLS-from-the-start one was never "connected" either. No disconnect follows.
+        if (!m_closing && !m_tlsReported && !(immediateTls() && !m_announced))
             emit disconnected();
     });
     connect(m_socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) { onError(); });
@@ -67,6 +68,10 @@ void TcpClientSocket::open()
         emit openFailed(QStringLiteral("Invalid port \"%1\".").arg(this->port()));
         return;
     }
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    if (!m_caCertificates.isEmpty())
+        tls.addCaCertificates(m_caCertificates);
+    m_socket->setSslConfiguration(tls);
     m_opening = true;
     noteActivity(); // the count-down covers the connect too
     if (immediateTls())
@@ -92,8 +97,14 @@ void TcpClientSocket::onError()
         emit openFailed(text);
         return;
     }
-    if (err == QAbstractSocket::RemoteHostClosedError)
+    if (err == QAbstractSocket::RemoteHostClosedError && !(immediateTls() && !m_announced))
         return; // reported through disconnected()
+    if (err == QAbstractSocket::RemoteHostClosedError && !m_tlsReported) {
+        // Closed during the first handshake: the connection was never made.
+        m_tlsReported = true;
+        emit tlsFailed(m_socket->errorString());
+        return;
+    }
     if (err == QAbstractSocket::SslHandshakeFailedError && !m_tlsReported) {
         m_tlsReported = true;
         emit tlsFailed(m_socket->errorString());

@@ -3,6 +3,9 @@
 
 #include "platform/ClientSocket.h"
 
+#include <QList>
+#include <QSslCertificate>
+
 class QSslSocket;
 
 namespace ondrel {
@@ -24,9 +27,14 @@ public:
     bool isEncrypted() const override;
     bool lastOpenFailureWasLookup() const override { return m_lookupFailed; }
 
+    // Certificates trusted besides the system's (a certificate the user has
+    // accepted for a server); used from the next open() on.
+    void setCaCertificates(const QList<QSslCertificate> &certificates) { m_caCertificates = certificates; }
+
 private:
     void onError();
     QSslSocket *m_socket;
+    QList<QSslCertificate> m_caCertificates;
     bool m_opening = false;
     bool m_closing = false;
     bool m_announced = false;

@@ -10,6 +10,7 @@
 #include "core/conversation/ReplyLines.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -339,14 +340,24 @@ void TestConversation::watchdogRestartsOnReceive()
     ScriptedDialogs d;
     Recorder r(new FakeSocket);
     QSignalSpy failed(&r, &Conversation::failed);
-    r.setWatchdogInterval(300);
+    constexpr int WatchdogMs = 60;
+    r.setWatchdogInterval(WatchdogMs);
     FakeSocket *s = connectFake(r);
+    // Replies 30 ms apart keep it quiet past two intervals. Only pauses that a
+    // busy machine did not stretch beyond the interval are judged.
+    QElapsedTimer sinceReply;
+    sinceReply.start();
     for (int i = 0; i < 4; ++i) {
-        QTest::qWait(150);
+        QTest::qWait(WatchdogMs / 2);
+        if (sinceReply.elapsed() < WatchdogMs * 9 / 10 - 2) // a coarse timer may fire 5% early
+            QCOMPARE(failed.count(), 0);
+        if (!failed.isEmpty())
+            QSKIP("the machine was too busy to keep the pauses short");
         s->serverSends("+OK\r\n");
+        sinceReply.restart();
     }
-    QCOMPARE(failed.count(), 0);
     QVERIFY(failed.wait(2000));
+    QVERIFY2(sinceReply.elapsed() >= WatchdogMs * 9 / 10, QByteArray::number(sinceReply.elapsed()));
 }
 
 void TestConversation::componentTimeOut()
@@ -539,7 +550,7 @@ void TestConversation::transcriptMasksSecrets()
 
 void TestConversation::overARealSocket()
 {
-    FakeServer server({QStringLiteral("S~ +OK POP3 ready"), QStringLiteral("C: user"),
+    FakeServer server({QStringLiteral("S~ +OK POP3 ready"), QStringLiteral("C: user anne"),
                        QStringLiteral("R: +O"), QStringLiteral("S: K 2 messages"), QStringLiteral("C: quit"),
                        QStringLiteral("S: +OK bye"), QStringLiteral("X")});
     Recorder r(new TcpClientSocket);

@@ -236,8 +236,8 @@ void TestCheckPassword::overRealSockets()
 {
     {
         ScriptedDialogs d;
-        FakeServer server({QStringLiteral("S~ +OK Dovecot ready."), QStringLiteral("C: user"), QStringLiteral("S: +OK"),
-                           QStringLiteral("C: pass"), QStringLiteral("R: +OK Logged"), QStringLiteral("S:  in."),
+        FakeServer server({QStringLiteral("S~ +OK Dovecot ready."), QStringLiteral("C: user tester"),
+                           QStringLiteral("S: +OK"), QStringLiteral("C: pass secret42"), QStringLiteral("R: +OK Logged"), QStringLiteral("S:  in."),
                            QStringLiteral("C: stat"), QStringLiteral("S~ +OK 2 500"), QStringLiteral("C: quit"),
                            QStringLiteral("S: +OK Logging out."), QStringLiteral("X")});
         CheckPassword check(new TcpClientSocket);
@@ -251,10 +251,10 @@ void TestCheckPassword::overRealSockets()
     }
     {
         ScriptedDialogs d;
-        FakeServer server({QStringLiteral("S: * OK ready"), QStringLiteral("C: login"),
-                           QStringLiteral("R: 1 OK Logged in\\r\\n"), QStringLiteral("C: select"),
-                           QStringLiteral("S~ * 5 EXISTS"), QStringLiteral("S: 1 OK done"), QStringLiteral("C: logout"),
-                           QStringLiteral("S: * BYE"), QStringLiteral("S: 1 OK bye"), QStringLiteral("X")});
+        FakeServer server({QStringLiteral("S: * OK ready"), QStringLiteral("C: 1 login \"tester\" \"secret42\""),
+                           QStringLiteral("R: 1 OK Logged in\\r\\n"), QStringLiteral("C: 1 select inbox"),
+                           QStringLiteral("S~ * 5 EXISTS"), QStringLiteral("S: 1 OK done"), QStringLiteral("C: 1 logout"),
+                           QStringLiteral("S: * BYE"), QStringLiteral("X")}); // the check ends on the BYE
         CheckPassword check(new TcpClientSocket);
         QSignalSpy finished(&check, &Conversation::finished);
         check.start(Client::Imap, QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("tester"),
@@ -353,14 +353,15 @@ void TestSubscribe::overRealSocket()
     TempProfile p;
     p.write(QStringLiteral("program/ondrel.ini"), "[general]\nlistserver=members@lists.test\n");
     p.startUp();
-    FakeServer server({QStringLiteral("S~ 220 smtp.test ESMTP"), QStringLiteral("C: helo"), QStringLiteral("S: 250 hi"),
-                       QStringLiteral("C: mail"), QStringLiteral("S: 250 ok"), QStringLiteral("C: rcpt"),
+    FakeServer server({QStringLiteral("S~ 220 smtp.test ESMTP"), QStringLiteral("C: helo 127.0.0.1"),
+                       QStringLiteral("S: 250 hi"), QStringLiteral("C: mail from: <tester@mail.test>"),
+                       QStringLiteral("S: 250 ok"), QStringLiteral("C: rcpt to: <members@lists.test>"),
                        QStringLiteral("R: 25"), QStringLiteral("S: 0 ok"), QStringLiteral("C: data"),
-                       QStringLiteral("S: 354 go"), QStringLiteral("C: From"), QStringLiteral("C: To"),
-                       QStringLiteral("C: Subject"), QStringLiteral("C: Date"), QStringLiteral("C: blank"),
-                       QStringLiteral("C: body"), QStringLiteral("C: ."),
-                       QStringLiteral("S: 250 queued"), QStringLiteral("C: quit"), QStringLiteral("S: 221 bye"),
-                       QStringLiteral("X")});
+                       QStringLiteral("S: 354 go"), QStringLiteral("C: From: <tester@mail.test>"),
+                       QStringLiteral("C: To: <members@lists.test>"), QStringLiteral("C: Subject: subscribe ondrel"),
+                       QStringLiteral("C~ Date: *"), QStringLiteral("C: "), QStringLiteral("C: subscribe ondrel"),
+                       QStringLiteral("C: ."), QStringLiteral("S: 250 queued"), QStringLiteral("C: quit"),
+                       QStringLiteral("S: 221 bye"), QStringLiteral("X")});
     Settings &s = settings();
     s.SmtpHost = QStringLiteral("127.0.0.1");
     s.SmtpPort = server.port();

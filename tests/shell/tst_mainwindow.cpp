@@ -559,9 +559,9 @@ void TestMainWindow::passwordCheckAfterLogin_data()
 void TestMainWindow::passwordCheckAfterLogin()
 {
     QFETCH(bool, right);
-    FakeServer server(right ? QStringList{"S: +OK ready", "C: user", "S: +OK", "C: pass", "S: +OK Logged in.",
-                                          "C: stat", "S: +OK 3 900", "C: quit", "S: +OK bye", "X"}
-                            : QStringList{"S: +OK ready", "C: user", "S: +OK", "C: pass",
+    FakeServer server(right ? QStringList{"S: +OK ready", "C: user tester", "S: +OK", "C: pass secret42",
+                                          "S: +OK Logged in.", "C: stat", "S: +OK 3 900", "C: quit", "S: +OK bye", "X"}
+                            : QStringList{"S: +OK ready", "C: user tester", "S: +OK", "C: pass secret42",
                                           "S: -ERR [AUTH] Authentication failed.", "X"});
     Fixture f(serverIni(server.port(), 0, false));
     f.main->setLoginRunner([] {

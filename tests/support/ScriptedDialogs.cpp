@@ -1,9 +1,30 @@
 #include "ScriptedDialogs.h"
 
+#include <QTest>
+
 namespace ondrel::test {
 
-ScriptedDialogs::ScriptedDialogs() { Dialogs::install(this); }
-ScriptedDialogs::~ScriptedDialogs() { Dialogs::install(nullptr); }
+namespace {
+int g_stray = 0;
+}
+
+ScriptedDialogs::ScriptedDialogs() : m_previous(Dialogs::installed()) { Dialogs::install(this); }
+
+ScriptedDialogs::ScriptedDialogs(Strict) : m_strict(true) {}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    // Out of order: leave a later one in place, but never keep a dangling one.
+    if (Dialogs::installed() == this)
+        Dialogs::install(m_previous);
+}
+
+std::unique_ptr<Dialogs> ScriptedDialogs::strictDefault()
+{
+    return std::unique_ptr<Dialogs>(new ScriptedDialogs(Strict{}));
+}
+
+int ScriptedDialogs::strayCount() { return g_stray; }
 
 void ScriptedDialogs::clear()
 {
@@ -13,6 +34,24 @@ void ScriptedDialogs::clear()
     questionKinds.clear();
     m_answers.clear();
     unanswered = 0;
+}
+
+void ScriptedDialogs::note(const char *what, const QString &caption, const QString &text)
+{
+    shown << text;
+    if (!m_strict)
+        return;
+    QString line = QStringLiteral("Unscripted dialog (%1)").arg(QLatin1String(what));
+    if (!caption.isEmpty())
+        line += QStringLiteral(" \"%1\"").arg(caption);
+    line += QStringLiteral(": \"%1\"").arg(text);
+    const QByteArray bytes = line.toUtf8();
+    if (QTest::currentTestFunction()) {
+        QTest::qFail(bytes.constData(), __FILE__, __LINE__);
+    } else {
+        ++g_stray;
+        qWarning("%s (outside any test function)", bytes.constData());
+    }
 }
 
 QVariant ScriptedDialogs::next()
@@ -26,13 +65,13 @@ QVariant ScriptedDialogs::next()
 
 void ScriptedDialogs::message(const QString &text)
 {
-    shown << text;
+    note("message", {}, text);
     m_messages << text;
 }
 
-Dialogs::Answer ScriptedDialogs::ask(Kind kind, const QString &, const QString &text, Buttons buttons)
+Dialogs::Answer ScriptedDialogs::ask(Kind kind, const QString &caption, const QString &text, Buttons buttons)
 {
-    shown << text;
+    note("question", caption, text);
     m_questions << text;
     questionKinds << kind;
     if (buttons == Buttons::Ok)
@@ -43,9 +82,9 @@ Dialogs::Answer ScriptedDialogs::ask(Kind kind, const QString &, const QString &
     return Answer(v.toInt());
 }
 
-std::optional<QString> ScriptedDialogs::input(const QString &, const QString &prompt, const QString &, bool)
+std::optional<QString> ScriptedDialogs::input(const QString &caption, const QString &prompt, const QString &, bool)
 {
-    shown << prompt;
+    note("input", caption, prompt);
     m_questions << prompt;
     const QVariant v = next();
     if (!v.isValid())
@@ -55,19 +94,19 @@ std::optional<QString> ScriptedDialogs::input(const QString &, const QString &pr
 
 QString ScriptedDialogs::openFile(const QString &caption, const QString &, const QString &)
 {
-    shown << caption;
+    note("open file", {}, caption);
     return next().toString();
 }
 
 QString ScriptedDialogs::saveFile(const QString &caption, const QString &, const QString &)
 {
-    shown << caption;
+    note("save file", {}, caption);
     return next().toString();
 }
 
 QString ScriptedDialogs::chooseDirectory(const QString &caption, const QString &)
 {
-    shown << caption;
+    note("choose folder", {}, caption);
     return next().toString();
 }
 

@@ -1,7 +1,11 @@
 #pragma once
-// A Dialogs implementation for tests: records every text shown and answers
-// from a queue. An unexpected question (empty queue) answers No/Cancel and is
-// recorded, so a test never blocks on a modal dialog.
+// Dialogs for tests. ScriptedDialogs records every text shown and answers
+// from a queue; an unexpected question (empty queue) answers No/Cancel and is
+// counted, so a test never blocks on a modal dialog. A test that shows dialogs
+// installs one (it restores the one before when it goes) and checks the texts.
+// Without one, the test main's strict default is in use: any dialog fails the
+// running test with its text and gets the negative answer. A test that wants
+// the real Qt dialogs installs them itself.
 
 #include "platform/Dialogs.h"
 
@@ -9,12 +13,19 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 namespace ondrel::test {
 
 class ScriptedDialogs : public Dialogs {
 public:
     ScriptedDialogs();          // installs itself
-    ~ScriptedDialogs() override; // restores the default
+    ~ScriptedDialogs() override; // restores the one installed before
+
+    // The test main's default (not installed): every dialog fails the running test.
+    static std::unique_ptr<Dialogs> strictDefault();
+    // Dialogs the strict default saw outside any test function (they fail the executable).
+    static int strayCount();
 
     // Queued answers, used in order by ask() (Answer), input() (QString or an
     // invalid QVariant for Cancel) and the file choosers (QString, "" = cancel).
@@ -39,7 +50,13 @@ public:
     void clear();
 
 private:
+    struct Strict {};
+    explicit ScriptedDialogs(Strict);
+    // Records a dialog; the strict default also fails the running test with it.
+    void note(const char *what, const QString &caption, const QString &text);
     QVariant next();
+    bool m_strict = false;
+    Dialogs *m_previous = nullptr;
     QQueue<QVariant> m_answers;
     QStringList m_messages;
     QStringList m_questions;

@@ -1,7 +1,7 @@
 #include "TestMain.h"
+#include "ScriptedDialogs.h"
 
 #ifdef ONDREL_TEST_WIDGETS
-#include "platform/windows/QtDialogs.h"
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -50,15 +50,14 @@ int runAll(int argc, char **argv)
     }
     int appArgc = 1;
     TestApplication app(appArgc, argv);
-#ifdef ONDREL_TEST_WIDGETS
-    Dialogs::setDefault(std::make_unique<QtDialogs>());
-#endif
+    // No test may show a dialog it has not scripted.
+    Dialogs::setDefault(ScriptedDialogs::strictDefault());
     app.setApplicationName(QStringLiteral("ondrel-test"));
 
     int failures = 0;
     bool ran = false;
     for (const Registration &r : registrations()) {
-        if (only && std::strcmp(only, r.name) != 0)
+        if (only ? std::strcmp(only, r.name) != 0 : r.onlyWhenNamed)
             continue;
         ran = true;
         std::unique_ptr<QObject> obj(r.make());
@@ -68,7 +67,7 @@ int runAll(int argc, char **argv)
         fprintf(stderr, "no test class named %s\n", only ? only : "(any)");
         return 2;
     }
-    return failures == 0 ? 0 : 1;
+    return failures == 0 && ScriptedDialogs::strayCount() == 0 ? 0 : 1;
 }
 
 } // namespace ondrel::test

@@ -13,12 +13,16 @@ namespace ondrel::test {
 struct Registration {
     const char *name;
     std::function<QObject *()> make;
+    bool onlyWhenNamed = false; // runs only under "-class Name" (a class of deliberate failures)
 };
 
 std::vector<Registration> &registrations();
 
 struct Registrar {
-    Registrar(const char *name, std::function<QObject *()> make) { registrations().push_back({name, std::move(make)}); }
+    Registrar(const char *name, std::function<QObject *()> make, bool onlyWhenNamed = false)
+    {
+        registrations().push_back({name, std::move(make), onlyWhenNamed});
+    }
 };
 
 int runAll(int argc, char **argv);

@@ -193,7 +193,7 @@ void TestPasswordChange::overRealSocket()
 {
     // The server cuts every reply into one-byte writes, and closes right after refusing the old password.
     ScriptedDialogs dialogs;
-    FakeServer server({"S~ 200 hello, who are you?", "C: user", "S~ 200 Your password please.", "C: pass",
+    FakeServer server({"S~ 200 hello, who are you?", "C: user ppdtest", "S~ 200 Your password please.", "C: pass wrong",
                        "S: 500 Old password is incorrect.", "X"});
     PasswordChange change(new TcpClientSocket);
     change.setWatchdogInterval(10000);
