@@ -29,8 +29,8 @@ int mimeParts(const QStringList &args)
 {
     if (args.size() != 1)
         return usageError(QStringLiteral("mime parts takes FILE"));
-    if (!QFileInfo(args[0]).isFile())
-        return fail(QStringLiteral("cannot read %1").arg(args[0]));
+    if (const QString problem = inputProblem(args[0]); !problem.isEmpty())
+        return fail(problem);
     tmime info;
     if (!ParseMimeStructure(args[0], info))
         return ExitOk; // a plain message has no part table
@@ -59,6 +59,8 @@ int mimeDecode(QStringList args)
         return usageError(QStringLiteral("part number \"%1\" is not a number").arg(args[1]));
     if (!QFileInfo(args[2]).isDir())
         return fail(QStringLiteral("%1 is not a folder").arg(args[2]));
+    if (const QString problem = inputProblem(args[0]); !problem.isEmpty())
+        return fail(problem);
     tmime info;
     if (!ParseMimeStructure(args[0], info))
         return fail(QStringLiteral("%1 is not a MIME message").arg(args[0]));
@@ -90,8 +92,10 @@ int runDes(const QStringList &args)
 {
     if (args.size() != 4 || (args[0] != QLatin1String("encrypt") && args[0] != QLatin1String("decrypt")))
         return usageError(QStringLiteral("des takes encrypt|decrypt KEY IN OUT"));
-    if (!QFileInfo(args[2]).isFile())
-        return fail(QStringLiteral("cannot read %1").arg(args[2]));
+    if (const QString problem = inputProblem(args[2]); !problem.isEmpty())
+        return fail(problem);
+    if (const QString problem = sameFileProblem(args[2], args[3]); !problem.isEmpty())
+        return fail(problem);
     TEncryption e;
     e.Key = args[1];
     e.InputFile = args[2];

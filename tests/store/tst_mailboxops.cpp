@@ -97,6 +97,47 @@ private slots:
         QCOMPARE(MailboxStatusText(MailboxStatus::WriteError), QStringLiteral("Error writing to file!"));
     }
 
+    // A target that is the mailbox itself (by name, link or another spelling) is refused before anything is cut.
+    void extractRefusesItsOwnMailbox_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("same-name") << "in.mbx";
+        QTest::newRow("through-a-link") << "link.mbx";
+        QTest::newRow("other-spelling") << "sub/../in.mbx";
+    }
+    void extractRefusesItsOwnMailbox()
+    {
+        QFETCH(QString, target);
+        QTemporaryDir dir;
+        const QString box = dir.filePath(QStringLiteral("in.mbx"));
+        QVERIFY(writeBytes(box, threeMessages));
+        QVERIFY(QFile::link(box, dir.filePath(QStringLiteral("link.mbx"))));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        const MailboxResult r = ExtractMessage(box, 1, MailboxSeparator, dir.filePath(target));
+        QCOMPARE(r.status, MailboxStatus::WriteError);
+        QVERIFY2(r.detail.contains(QLatin1String("is the input file")), qPrintable(r.detail));
+        QCOMPARE(readBytes(box), threeMessages);
+
+        // The body file of a postponed message is an output too.
+        QByteArray subject, recipient;
+        QCOMPARE(TakePostponedMessage(box, dir.filePath(target), subject, recipient).status, MailboxStatus::WriteError);
+        QCOMPARE(readBytes(box), threeMessages);
+    }
+
+    // A device (here through a link) is not a mailbox: reading it fails instead of counting nothing.
+    void devicesAreNotMailboxes()
+    {
+        const QString link = m_dir.filePath(QStringLiteral("null-link"));
+        QFile::remove(link);
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), link));
+        qint64 n = -1;
+        const MailboxResult r = CountMessages(link, MailboxSeparator, n);
+        QCOMPARE(r.status, MailboxStatus::ReadError);
+        QVERIFY2(r.detail.contains(QLatin1String("not a regular file")), qPrintable(r.detail));
+        QCOMPARE(ExtractMessage(link, 1, MailboxSeparator, m_dir.filePath(QStringLiteral("out.txt"))).status,
+                 MailboxStatus::WriteError);
+    }
+
     void appendEscapesAndRoundTrips()
     {
         const QString box = m_dir.filePath(QStringLiteral("new.mbx"));

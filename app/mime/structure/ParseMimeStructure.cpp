@@ -4,6 +4,7 @@
 #include "mime/coders/LineReader.h"
 #include "mime/structure/MimeHeaderLines.h"
 #include "mime/structure/MimeNames.h"
+#include "platform/RegularFile.h"
 #include "platform/Strings.h"
 
 #include <QFile>
@@ -264,8 +265,8 @@ void parseMultipart(Scanner &s, const QByteArray &top, tmime &info)
 
 bool ParseMimeStructure(const QString &messageFile, tmime &info)
 {
-    QFile file(messageFile);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, messageFile))
         return false;
     Scanner s(file);
     QList<QByteArray> raw;

@@ -83,7 +83,7 @@ MailboxResult ExtractMessage(const QString &source, qint64 number, QByteArrayVie
     FileHandle in = FileHandle::openRead(source);
     if (!in.isOpen())
         return fail(MailboxStatus::WriteError, source, in.error());
-    FileHandle out = FileHandle::openTruncate(target);
+    FileHandle out = FileHandle::openTruncateOutput(target, in);
     if (!out.isOpen())
         return fail(MailboxStatus::WriteError, target, out.error());
     if (prefix.isEmpty())
@@ -273,7 +273,7 @@ MailboxResult TakePostponedMessage(const QString &postponedPath, const QString &
     if (reader.failed())
         return fail(MailboxStatus::WriteError, postponedPath, in.error());
 
-    FileHandle body = FileHandle::openTruncate(bodyFile);
+    FileHandle body = FileHandle::openTruncateOutput(bodyFile, in);
     if (!body.isOpen())
         return fail(MailboxStatus::WriteError, bodyFile, body.error());
     MboxLineWriter bodyWriter(body);
