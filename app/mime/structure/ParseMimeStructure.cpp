@@ -33,7 +33,7 @@ struct Scanner {
 
     LineReader reader;
     QByteArray line;
-    int lineNo = 0;
+    qint64 lineNo = 0;
     qint64 lineStart = 0; // offset of the current line (it may begin with the LF of a preceding CR LF)
     bool pending = false;
 };
