@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ondrel;
 using namespace ondrel::test;
@@ -334,6 +335,54 @@ private slots:
         struct stat st;
         QVERIFY(stat(QFile::encodeName(box).constData(), &st) == 0);
         QCOMPARE(int(st.st_mode & 0777), 0640);
+    }
+
+    // Work files of an expunge that was killed go the next time the mailbox is rewritten or appended to;
+    // only regular files of this user with the exact work-file name of that mailbox are touched.
+    void staleWorkFilesAreRemoved_data()
+    {
+        QTest::addColumn<bool>("append");
+        QTest::newRow("expunge") << false;
+        QTest::newRow("append") << true;
+    }
+    void staleWorkFilesAreRemoved()
+    {
+        QFETCH(bool, append);
+        QTemporaryDir dir;
+        const QString box = dir.filePath(QStringLiteral("default.mbx"));
+        QVERIFY(writeBytes(box, threeMessages));
+        const QStringList stale{QStringLiteral(".default.mbx.k3j9x2a.new"), QStringLiteral(".default.mbx.0.new")};
+        for (const QString &name : stale)
+            QVERIFY(writeBytes(dir.filePath(name), QByteArray(4096, 'x')));
+        QStringList kept{QStringLiteral(".default.mbx.Upper.new"), QStringLiteral(".default.mbx.abc.new.keep"),
+                         QStringLiteral(".other.mbx.abc.new"), QStringLiteral("default.mbx.abc.new"),
+                         QStringLiteral(".default.mbx.toolongname.new")};
+        for (const QString &name : kept)
+            QVERIFY(writeBytes(dir.filePath(name), "not ours to remove"));
+        // A link and a folder with the work-file name are left alone, and so is another user's file.
+        QVERIFY(writeBytes(dir.filePath(QStringLiteral("precious")), "precious"));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("precious")), dir.filePath(QStringLiteral(".default.mbx.link1.new"))));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".default.mbx.dir1.new")));
+        kept << QStringLiteral(".default.mbx.link1.new") << QStringLiteral("precious");
+        if (geteuid() == 0) {
+            const QString foreign = dir.filePath(QStringLiteral(".default.mbx.other1.new"));
+            QVERIFY(writeBytes(foreign, "another user's"));
+            QVERIFY(::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0);
+            kept << QStringLiteral(".default.mbx.other1.new");
+        }
+        if (append) {
+            const QString msg = dir.filePath(QStringLiteral("msg.txt"));
+            QVERIFY(writeBytes(msg, crlf({"Subject: new", "", "x"})));
+            QVERIFY(AppendMessage(box, "a@b", msg).ok());
+            QFile::remove(msg);
+        } else {
+            QVERIFY(ExpungeMailbox(box, {QStringLiteral("2")}, 3, MailboxSeparator).ok());
+        }
+        kept << QStringLiteral("default.mbx");
+        kept.sort();
+        QCOMPARE(entries(dir.path()), kept);
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral(".default.mbx.dir1.new"))).isDir());
+        QCOMPARE(readBytes(dir.filePath(QStringLiteral("precious"))), QByteArray("precious"));
     }
 
     void store()

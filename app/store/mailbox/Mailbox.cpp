@@ -141,6 +141,7 @@ MailboxResult AppendMessage(const QString &mailbox, const QByteArray &address, c
     FileHandle out = FileHandle::openAppend(mailbox);
     if (!out.isOpen())
         return fail(MailboxStatus::WriteError, mailbox, out.error());
+    ReplacementFile::removeStaleWorkFiles(mailbox);
     const qint64 oldSize = out.size();
     if (oldSize < 0)
         return fail(MailboxStatus::WriteError, mailbox, out.error());
