@@ -6,6 +6,7 @@
 #include "mime/crypt/CryptPassword.h"
 #include "mime/crypt/TEncryption.h"
 #include "mime/structure/DecodePart.h"
+#include "mime/structure/MimeNames.h"
 #include "mime/structure/ParseMimeStructure.h"
 
 #include <QDir>
@@ -15,15 +16,8 @@ namespace ondrel::cli {
 
 namespace {
 
-// A table cell: tabs, line ends and other control characters become blanks.
-QByteArray cell(const QString &text)
-{
-    QString t = text;
-    for (QChar &c : t)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = u' ';
-    return t.toUtf8();
-}
+// A table cell: text from mail as it may be shown (tabs and line ends become blanks).
+QByteArray cell(const QString &text) { return DisplayText(text).toUtf8(); }
 
 int mimeParts(const QStringList &args)
 {

@@ -36,6 +36,10 @@ private slots:
         writeInputs();
         QVERIFY(writeBytes(path("message.txt"), message));
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
+        // A part name with a right-to-left override, a description with C1 controls (read as Latin-1).
+        QVERIFY(writeBytes(path("shown.eml"), crlf({"MIME-Version: 1.0", "Content-Type: multipart/mixed; boundary=\"b\"", "",
+                                                    "--b", "Content-Type: application/octet-stream; name=\"inv\xe2\x80\xaetxt.exe\"",
+                                                    "Content-Description: a\x85" "b\x9b" "c\xe9", "", "x", "--b--"})));
     }
 
     void run_data()
@@ -82,6 +86,9 @@ private slots:
         // A folder as target: the name of the "begin" line loses its directories.
         QTest::newRow("uudecode-into-folder") << QStringList{"code", "uudecode", "@evil.uue", "@folder"} << 0
                                               << QByteArray("evil.txt") << QByteArray();
+        QTest::newRow("mime-parts-shown-names") << QStringList{"mime", "parts", "@shown.eml"} << 0
+                                                << QByteArray("1\tAPPLICATION/OCTET-STREAM\t7BIT\tinvtxt.exe\tabc\xc3\xa9\t\t\t8\t8\n")
+                                                << QByteArray();
         QTest::newRow("header-summary") << QStringList{"header", "summary", "@message.txt"} << 0
                                         << QByteArray("From: j@x\nDate: 04 Mar 97\nSubject: Caf\xc3\xa9 ok\n") << QByteArray();
         QTest::newRow("header-summary-missing-file") << QStringList{"header", "summary", "@missing"} << 1 << QByteArray()

@@ -5,6 +5,7 @@
 #include "store/mailbox/ReplacementFile.h"
 #include "store/mailbox/SeparatorScanner.h"
 
+#include "mime/structure/MimeNames.h"
 #include "platform/Dialogs.h"
 #include "platform/Hourglass.h"
 #include "platform/StringIds.h"
@@ -314,6 +315,9 @@ bool ValidFileName(const QString &name)
     if (name.isEmpty() || name.size() >= 256)
         return false;
     for (QChar c : name) {
+        // A name that shows reordered or with hidden characters would mislead in every list.
+        if (IsDisplayControl(c))
+            return false;
         switch (c.unicode()) {
         case u'"': case u'*': case u'/': case u':': case u'<': case u'>': case u'?': case u'\\': case u'|':
             return false;
