@@ -2,6 +2,7 @@
 // writes (user file, MIME table, dial-up keys), Cancel, the address check,
 // the dependent controls and page selection.
 
+#include "FileMode.h"
 #include "ScriptedDialogs.h"
 #include "TempProfile.h"
 #include "TestMain.h"
@@ -448,6 +449,21 @@ private slots:
         // Nothing of the dial-up page reaches the user file.
         QVERIFY(!f.userText().contains("phonenumber"));
         QCOMPARE(readRasValues(f.globalIni).password, QStringLiteral("n3w pass"));
+    }
+
+    // The global file's old mode (readable by others) is never the mode of a file holding the new password.
+    void rasPasswordNeverWrittenReadable()
+    {
+        Fixture f;
+        QFile::setPermissions(f.globalIni, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                               | QFileDevice::ReadOther);
+        f.dlg->EModemPAssword->setText(QStringLiteral("n3w pass"));
+        {
+            test::ModesWhileWritten written(f.globalIni);
+            QVERIFY(f.dlg->OKBtnClick());
+            QCOMPARE(written.modes, QList<int>{0600});
+        }
+        QVERIFY(isPrivate(f.globalIni));
     }
 
     void newGlobalFileIsPrivate()

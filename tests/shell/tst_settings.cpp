@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -350,6 +351,7 @@ private slots:
     void roundTrip();
     void knownForm();
     void autoconnectFile();
+    void autoconnectNeverWrittenReadable();
 };
 
 void TestPasswordCoding::roundTrip_data()
@@ -417,6 +419,28 @@ void TestPasswordCoding::autoconnectFile()
     QCOMPARE(user, QStringLiteral("bob"));
     QCOMPARE(password, QStringLiteral("pw"));
     QCOMPARE(IniFile(path).value(QStringLiteral("other"), QStringLiteral("x")), QStringLiteral("1"));
+    QCOMPARE(test::fileMode(path), 0600);
+}
+
+void TestPasswordCoding::autoconnectNeverWrittenReadable()
+{
+    // An old autoconnect file readable by others: the new one is private before the password is in it.
+    TempProfile p;
+    p.startUp();
+    const QString path = settings().AutoconnIniPath;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("[autoconn]\nuser=old\npassword=000\n");
+    }
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::ReadOther));
+    {
+        test::ModesWhileWritten written(path);
+        QVERIFY(writeAutoconnect(QStringLiteral("anne"), QStringLiteral("secret42")));
+        QCOMPARE(written.modes, QList<int>{0600});
+    }
     QCOMPARE(test::fileMode(path), 0600);
 }
 
