@@ -69,6 +69,13 @@ bool invokeIfPresent(QWidget *w, const char *signature, const char *name, QGener
 
 void notAvailable() { showMessage(tr_(Str::WindowNotAvailable)); }
 
+// What reading the settings found wrong with the temporary folder, once.
+void showTmpDirectoryNotice()
+{
+    if (const QString notice = TakeTmpDirectoryNotice(); !notice.isEmpty())
+        showMessage(notice);
+}
+
 // The first window of a class that is still on the screen (a closed one may linger until deleted).
 QWidget *openWindow(const QString &className)
 {
@@ -428,6 +435,7 @@ void TFOndrel::startUpLogin(bool allowDialog)
     if (!allowDialog || !runLogin()) {
         DisableUserCommands();
         ReadSettings(s.GlobalIniPath);
+        showTmpDirectoryNotice();
         return;
     }
     if (OpenUserProfile(s.UserName))
@@ -456,6 +464,7 @@ void TFOndrel::openIndexWindow()
 
 void TFOndrel::StartAfterLogin()
 {
+    showTmpDirectoryNotice();
     Settings &s = settings();
     if (ServerNotConfigured(s.MailHost, s.MailPort))
         return;
@@ -522,6 +531,7 @@ void TFOndrel::MIReadMailClick()
     if (!s.LoggedIn) {
         if (!runLogin() || !OpenUserProfile(s.UserName))
             return;
+        showTmpDirectoryNotice();
     }
     openIndexWindow();
     if (s.LoggedIn)

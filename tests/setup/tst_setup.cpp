@@ -308,6 +308,28 @@ private slots:
         QVERIFY(QFileInfo(missing).isDir());
     }
 
+    // The default temporary folder replaced by a link: OK uses a fresh private folder and says so.
+    void plantedTmpDirectoryIsNotUsed()
+    {
+        Fixture f;
+        const QString def = defaultTmpDirectory();
+        const QString elsewhere = f.profile.root() + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        QDir(def).removeRecursively();
+        QVERIFY(QFile::link(elsewhere, def));
+        settings().TmpDirectory = def;
+        f.dlg->hide();
+        f.dlg->show();
+        QVERIFY(f.dlg->OKBtnClick());
+        QVERIFY(QFileInfo(def).isSymLink());
+        QFile::remove(def);
+        const QString tmp = settings().TmpDirectory;
+        QVERIFY(tmp != def && QFileInfo(tmp).isDir() && !QFileInfo(tmp).isSymLink());
+        QCOMPARE(f.dialogs.messages().size(), 1);
+        QVERIFY(f.dialogs.messages().first().contains(tmp));
+        QDir(tmp).removeRecursively();
+    }
+
     void cancelChangesNothing()
     {
         Fixture f;

@@ -252,8 +252,7 @@ SetupResult commitSetup(const SetupValues &v)
     s.ForwardPort = v.forwardPort;
     s.NewsHost = v.newsHost.trimmed();
     s.NewsPort = v.newsPort;
-    s.TmpDirectory = v.tmpDirectory;
-    ensurePrivateDirectory(s.TmpDirectory);
+    s.TmpDirectory = PrivateTmpDirectory(v.tmpDirectory, &s.TmpDirectoryNotice);
     s.TimeOut = v.timeOutSeconds * 1000;
     s.MessageFontName = v.fontName;
     s.MessageFontSize = v.fontSize;

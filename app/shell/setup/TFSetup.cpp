@@ -512,6 +512,8 @@ bool TFSetup::OKBtnClick()
     case SetupResult::Saved:
         break;
     }
+    if (const QString notice = TakeTmpDirectoryNotice(); !notice.isEmpty())
+        showMessage(notice);
     accept();
     return true;
 }
