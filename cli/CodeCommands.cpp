@@ -17,9 +17,10 @@ int runCode(const QStringList &args)
     const QString &coder = args[0];
     const QString &in = args[1];
     const QString &outPath = args[2];
-    const QFileInfo inInfo(in);
-    if (!inInfo.isFile() || !inInfo.isReadable())
-        return fail(QStringLiteral("cannot read %1").arg(in));
+    if (const QString problem = inputProblem(in); !problem.isEmpty())
+        return fail(problem);
+    if (const QString problem = sameFileProblem(in, outPath); !problem.isEmpty())
+        return fail(problem);
 
     bool ok;
     if (coder == QLatin1String("base64-decode")) {

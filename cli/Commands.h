@@ -29,5 +29,10 @@ int fail(const QString &text, int status = ExitFailure);
 int usageError(const QString &text);
 // Writes bytes to stdout.
 void out(QByteArrayView bytes);
+// Checks an input file without waiting on it: empty when it is a readable regular file,
+// else the complaint ("cannot read IN: not a regular file").
+QString inputProblem(const QString &path);
+// The complaint for an output that is the input file itself (by device and inode); empty when it is not.
+QString sameFileProblem(const QString &input, const QString &output);
 
 } // namespace ondrel::cli

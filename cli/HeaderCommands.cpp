@@ -14,6 +14,8 @@ int summary(const QStringList &args)
 {
     if (args.size() != 1)
         return usageError(QStringLiteral("header summary takes one FILE"));
+    if (const QString problem = inputProblem(args[0]); !problem.isEmpty())
+        return fail(problem);
     QList<QByteArray> full;
     QList<QByteArray> lines;
     if (!ReadHeaderBlock(args[0], full, lines))

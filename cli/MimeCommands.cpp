@@ -6,6 +6,7 @@
 #include "mime/crypt/CryptPassword.h"
 #include "mime/crypt/TEncryption.h"
 #include "mime/structure/DecodePart.h"
+#include "mime/structure/MimeNames.h"
 #include "mime/structure/ParseMimeStructure.h"
 
 #include <QDir>
@@ -15,20 +16,15 @@ namespace ondrel::cli {
 
 namespace {
 
-// A table cell: tabs, line ends and other control characters become blanks.
-QByteArray cell(const QString &text)
-{
-    QString t = text;
-    for (QChar &c : t)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = u' ';
-    return t.toUtf8();
-}
+// A table cell: text from mail as it may be shown (tabs and line ends become blanks).
+QByteArray cell(const QString &text) { return DisplayText(text).toUtf8(); }
 
 int mimeParts(const QStringList &args)
 {
     if (args.size() != 1)
         return usageError(QStringLiteral("mime parts takes FILE"));
+    if (const QString problem = inputProblem(args[0]); !problem.isEmpty())
+        return fail(problem);
     tmime info;
     const MimeParse parsed = ParseMimeStructure(args[0], info);
     if (parsed == MimeParse::ReadError)
@@ -60,6 +56,8 @@ int mimeDecode(QStringList args)
         return usageError(QStringLiteral("part number \"%1\" is not a number").arg(args[1]));
     if (!QFileInfo(args[2]).isDir())
         return fail(QStringLiteral("%1 is not a folder").arg(args[2]));
+    if (const QString problem = inputProblem(args[0]); !problem.isEmpty())
+        return fail(problem);
     tmime info;
     const MimeParse parsed = ParseMimeStructure(args[0], info);
     if (parsed == MimeParse::ReadError)
@@ -94,8 +92,10 @@ int runDes(const QStringList &args)
 {
     if (args.size() != 4 || (args[0] != QLatin1String("encrypt") && args[0] != QLatin1String("decrypt")))
         return usageError(QStringLiteral("des takes encrypt|decrypt KEY IN OUT"));
-    if (!QFileInfo(args[2]).isFile())
-        return fail(QStringLiteral("cannot read %1").arg(args[2]));
+    if (const QString problem = inputProblem(args[2]); !problem.isEmpty())
+        return fail(problem);
+    if (const QString problem = sameFileProblem(args[2], args[3]); !problem.isEmpty())
+        return fail(problem);
     TEncryption e;
     e.Key = args[1];
     e.InputFile = args[2];

@@ -2,7 +2,10 @@
 
 #include "Commands.h"
 
+#include "platform/RegularFile.h"
+
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 
@@ -50,6 +53,22 @@ int usageError(const QString &text)
 }
 
 void out(QByteArrayView bytes) { std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout); }
+
+QString inputProblem(const QString &path)
+{
+    QFile f;
+    QString why;
+    if (OpenRegularFile(f, path, &why))
+        return {};
+    return QStringLiteral("cannot read %1: %2").arg(path, why);
+}
+
+QString sameFileProblem(const QString &input, const QString &output)
+{
+    if (!IsSameFile(input, output))
+        return {};
+    return QStringLiteral("%1 is the input file %2").arg(output, input);
+}
 
 } // namespace ondrel::cli
 

@@ -220,7 +220,19 @@ QByteArray IniFile::toBytes() const
     return out;
 }
 
-bool IniFile::save(QFileDevice::Permissions newFilePermissions)
+namespace {
+std::function<void(const QString &, int)> g_beforeWrite;
+} // namespace
+
+void IniFile::setBeforeWriteHook(std::function<void(const QString &path, int fd)> hook) { g_beforeWrite = std::move(hook); }
+
+bool IniFile::save(QFileDevice::Permissions newFilePermissions) { return write(newFilePermissions, false); }
+
+bool IniFile::savePrivate() { return write(QFileDevice::ReadOwner | QFileDevice::WriteOwner, true); }
+
+// Writes the file atomically; a new file gets permissions, an existing one too when forExistingFile
+// (else it keeps its own). The permissions are set before anything is written.
+bool IniFile::write(QFileDevice::Permissions permissions, bool forExistingFile)
 {
     m_error.clear();
     if (m_path.isEmpty()) {
@@ -233,8 +245,10 @@ bool IniFile::save(QFileDevice::Permissions newFilePermissions)
         m_error = f.errorString();
         return false;
     }
-    if (!existed)
-        f.setPermissions(newFilePermissions);
+    if (!existed || forExistingFile)
+        f.setPermissions(permissions);
+    if (g_beforeWrite)
+        g_beforeWrite(m_path, f.handle());
     const QByteArray bytes = toBytes();
     if (f.write(bytes) != bytes.size() || !f.commit()) {
         m_error = f.errorString();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace ondrel {
 
 class IniFile {
@@ -43,7 +45,14 @@ public:
     // that did not exist is created with newFilePermissions; an existing file keeps its own.
     bool save(QFileDevice::Permissions newFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                            | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // The same for a file that holds a secret: the new file is 0600 before its first byte is written,
+    // whatever the mode of the file it replaces.
+    bool savePrivate();
     QString errorString() const { return m_error; }
+
+    // Called by save() with the file's path and the descriptor of its new version just before the
+    // content is written (tests look at the new file's mode there); empty: nothing is called.
+    static void setBeforeWriteHook(std::function<void(const QString &path, int fd)> hook);
 
     // Sets one key and saves at once, like a single profile-string write.
     static bool writeValue(const QString &path, const QString &section, const QString &key, const QString &value);
@@ -61,6 +70,7 @@ private:
     int findKey(const QString &section, const QString &key) const;
     static bool splitKeyValue(const QString &line, QString *key, QString *value);
     static bool isHeader(const QString &line, QString *name = nullptr);
+    bool write(QFileDevice::Permissions permissions, bool forExistingFile);
 
     QString m_path;
     QList<Line> m_lines;

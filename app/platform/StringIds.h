@@ -45,4 +45,6 @@ constexpr int HelpPageMissing = 36;     // "The help page was not found:"
 constexpr int LoginCaption = 37;        // "Login"
 constexpr int LoginUser = 38;           // "User name:"
 constexpr int LoginPassword = 39;       // "Password:"
+constexpr int TmpFolderReplaced = 48;   // "The temporary folder %1 is not a private folder of yours ...; ... go to %2 instead."
+constexpr int TmpFolderUnusable = 49;   // "The temporary folder %1 is not a private folder of yours, and no private folder ..."
 } // namespace ondrel::Str

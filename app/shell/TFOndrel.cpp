@@ -70,6 +70,13 @@ bool invokeIfPresent(QWidget *w, const char *signature, const char *name, QGener
 
 void notAvailable() { showMessage(tr_(Str::WindowNotAvailable)); }
 
+// What reading the settings found wrong with the temporary folder, once.
+void showTmpDirectoryNotice()
+{
+    if (const QString notice = TakeTmpDirectoryNotice(); !notice.isEmpty())
+        showMessage(notice);
+}
+
 // The first window of a class that is still on the screen (a closed one may linger until deleted).
 QWidget *openWindow(const QString &className)
 {
@@ -447,6 +454,7 @@ void TFOndrel::startUpLogin(bool allowDialog)
     if (!allowDialog || !runLogin()) {
         DisableUserCommands();
         ReadSettings(s.GlobalIniPath);
+        showTmpDirectoryNotice();
         return;
     }
     if (openProfile(s.UserName))
@@ -475,6 +483,7 @@ void TFOndrel::openIndexWindow()
 
 void TFOndrel::StartAfterLogin()
 {
+    showTmpDirectoryNotice();
     Settings &s = settings();
     if (setupNeeded(s.MailHost, s.MailPort))
         return;
@@ -547,6 +556,7 @@ void TFOndrel::MIReadMailClick()
     if (!s.LoggedIn) {
         if (!runLogin() || !openProfile(s.UserName))
             return;
+        showTmpDirectoryNotice();
     }
     openIndexWindow();
     if (s.LoggedIn)

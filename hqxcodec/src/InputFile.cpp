@@ -15,7 +15,8 @@ InputFile::~InputFile()
 
 bool InputFile::open(const std::string &path)
 {
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO would block the open until a writer comes: open without waiting, then keep regular files only.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0)
         return false;
     struct stat st;
@@ -24,6 +25,7 @@ bool InputFile::open(const std::string &path)
         m_fd = -1;
         return false;
     }
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
     m_size = std::uint64_t(st.st_size);
     return true;
 }

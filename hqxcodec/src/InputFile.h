@@ -14,7 +14,7 @@ public:
     InputFile &operator=(const InputFile &) = delete;
     ~InputFile();
 
-    // Opens path; false when it cannot be opened or is not a regular file.
+    // Opens path (never waiting on a FIFO); false when it cannot be opened or is not a regular file.
     bool open(const std::string &path);
     std::uint64_t size() const { return m_size; }
     // Reads up to n bytes; 0 at the end, -1 on a read error.

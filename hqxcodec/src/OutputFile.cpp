@@ -56,9 +56,9 @@ bool OutputFile::create(const std::string &target)
     }
     if (m_fd < 0)
         return false;
-    // A file that is replaced keeps its permissions.
+    // A file that is replaced keeps its permissions (a link is replaced, not followed).
     struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         ::fchmod(m_fd, st.st_mode & 07777);
     m_buf.resize(bufferSize);
     return true;

@@ -11,12 +11,41 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ondrel;
 using ondrel::test::ScriptedDialogs;
 using ondrel::test::TempProfile;
+
+namespace {
+
+// Sets an environment variable for its lifetime.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char *name, const QByteArray &value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvironmentValue()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
+} // namespace
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -28,6 +57,8 @@ private slots:
     void defaultsOfAnEmptyFile();
     void mimeTable();
     void tmpDirectoryIsCreated();
+    void defaultTmpDirectoryMustBePrivate_data();
+    void defaultTmpDirectoryMustBePrivate();
     void serverNotConfigured_data();
     void serverNotConfigured();
 };
@@ -140,6 +171,69 @@ void TestSettings::tmpDirectoryIsCreated()
     QCOMPARE(settings().TmpDirectory, tmp);
     QVERIFY(QFileInfo(tmp).isDir());
     QCOMPARE(test::fileMode(tmp), 0700);
+}
+
+void TestSettings::defaultTmpDirectoryMustBePrivate_data()
+{
+    QTest::addColumn<QString>("planted"); // what is found at the default folder's place
+    QTest::addColumn<bool>("used");       // the default folder is used (else a fresh one, with a notice)
+    QTest::newRow("missing") << "missing" << true;
+    QTest::newRow("private") << "private" << true;
+    QTest::newRow("ours-but-open-to-all") << "wide" << true;
+    QTest::newRow("link-to-a-private-folder") << "link" << false;
+    QTest::newRow("plain-file") << "file" << false;
+    QTest::newRow("another-users") << "foreign" << false;
+}
+
+void TestSettings::defaultTmpDirectoryMustBePrivate()
+{
+    QFETCH(QString, planted);
+    QFETCH(bool, used);
+    if (planted == QLatin1String("foreign") && geteuid() != 0)
+        QSKIP("giving a folder to another user needs root");
+    TempProfile p;
+    const QString runtime = p.root() + QStringLiteral("/run");
+    QVERIFY(QDir().mkpath(runtime));
+    const EnvironmentValue runtimeDir("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const QString def = runtime + QStringLiteral("/ondrel");
+    const QByteArray defPath = QFile::encodeName(def);
+    const QString elsewhere = p.root() + QStringLiteral("/elsewhere");
+    if (planted == QLatin1String("private") || planted == QLatin1String("wide") || planted == QLatin1String("foreign")) {
+        QVERIFY(::mkdir(defPath.constData(), planted == QLatin1String("private") ? 0700 : 0777) == 0);
+        QVERIFY(::chmod(defPath.constData(), planted == QLatin1String("private") ? 0700 : 0777) == 0);
+        if (planted == QLatin1String("foreign"))
+            QVERIFY(::chown(defPath.constData(), 65534, 65534) == 0);
+    } else if (planted == QLatin1String("link")) {
+        QVERIFY(::mkdir(QFile::encodeName(elsewhere).constData(), 0700) == 0);
+        QVERIFY(QFile::link(elsewhere, def));
+    } else if (planted == QLatin1String("file")) {
+        p.write(QStringLiteral("run/ondrel"), "not a folder");
+    }
+
+    ReadSettings(p.write(QStringLiteral("u.ini"), "[general]\nfontsize=9\n"));
+    const QString tmp = settings().TmpDirectory;
+    const QString notice = TakeTmpDirectoryNotice();
+
+    struct stat st;
+    QVERIFY(::lstat(QFile::encodeName(tmp).constData(), &st) == 0);
+    QVERIFY(S_ISDIR(st.st_mode));
+    QCOMPARE(st.st_uid, ::geteuid());
+    QCOMPARE(int(st.st_mode & 07777), 0700);
+    if (used) {
+        QCOMPARE(tmp, def);
+        QCOMPARE(notice, QString());
+    } else {
+        QVERIFY(tmp != def);
+        QVERIFY2(notice.contains(def) && notice.contains(tmp), qPrintable(notice));
+        QVERIFY(TakeTmpDirectoryNotice().isEmpty()); // taken once
+        // What was planted is left as it was.
+        if (planted == QLatin1String("link"))
+            QVERIFY(QFileInfo(def).isSymLink());
+        if (planted == QLatin1String("foreign")) {
+            QVERIFY(::lstat(defPath.constData(), &st) == 0);
+            QCOMPARE(int(st.st_mode & 07777), 0777);
+        }
+    }
 }
 
 void TestSettings::serverNotConfigured_data()
@@ -384,6 +478,7 @@ private slots:
     void roundTrip();
     void knownForm();
     void autoconnectFile();
+    void autoconnectNeverWrittenReadable();
 };
 
 void TestPasswordCoding::roundTrip_data()
@@ -451,6 +546,28 @@ void TestPasswordCoding::autoconnectFile()
     QCOMPARE(user, QStringLiteral("bob"));
     QCOMPARE(password, QStringLiteral("pw"));
     QCOMPARE(IniFile(path).value(QStringLiteral("other"), QStringLiteral("x")), QStringLiteral("1"));
+    QCOMPARE(test::fileMode(path), 0600);
+}
+
+void TestPasswordCoding::autoconnectNeverWrittenReadable()
+{
+    // An old autoconnect file readable by others: the new one is private before the password is in it.
+    TempProfile p;
+    p.startUp();
+    const QString path = settings().AutoconnIniPath;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("[autoconn]\nuser=old\npassword=000\n");
+    }
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::ReadOther));
+    {
+        test::ModesWhileWritten written(path);
+        QVERIFY(writeAutoconnect(QStringLiteral("anne"), QStringLiteral("secret42")));
+        QCOMPARE(written.modes, QList<int>{0600});
+    }
     QCOMPARE(test::fileMode(path), 0600);
 }
 

@@ -20,6 +20,7 @@ private slots:
     void newKeyGoesIntoItsSection();
     void saveIsAtomicAndKeepsMode();
     void newSecretFileIsPrivate();
+    void privateSaveNarrowsBeforeWriting();
     void hostileInput_data();
     void hostileInput();
 };
@@ -120,6 +121,29 @@ void TestIniFile::newSecretFileIsPrivate()
     ini.setValue(QStringLiteral("autoconn"), QStringLiteral("password"), QStringLiteral("123"));
     QVERIFY(ini.save(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QCOMPARE(test::fileMode(path), 0600);
+}
+
+void TestIniFile::privateSaveNarrowsBeforeWriting()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("secret.ini"));
+    IniFile old(path);
+    old.parse("; old\n[autoconn]\npassword=1\n");
+    QVERIFY(old.save());
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+    IniFile ini(path);
+    ini.setValue(QStringLiteral("autoconn"), QStringLiteral("password"), QStringLiteral("123"));
+    {
+        test::ModesWhileWritten written;
+        QVERIFY(ini.savePrivate());
+        QCOMPARE(written.modes, QList<int>{0600});
+    }
+    QCOMPARE(test::fileMode(path), 0600);
+    QVERIFY(IniFile(path).toBytes().startsWith("; old\n"));
+    // A plain save keeps the mode the file has.
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    QVERIFY(ini.save());
+    QCOMPARE(test::fileMode(path), 0640);
 }
 
 void TestIniFile::hostileInput_data()

@@ -370,6 +370,28 @@ private slots:
         QVERIFY(QFileInfo(missing).isDir());
     }
 
+    // The default temporary folder replaced by a link: OK uses a fresh private folder and says so.
+    void plantedTmpDirectoryIsNotUsed()
+    {
+        Fixture f;
+        const QString def = defaultTmpDirectory();
+        const QString elsewhere = f.profile.root() + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        QDir(def).removeRecursively();
+        QVERIFY(QFile::link(elsewhere, def));
+        settings().TmpDirectory = def;
+        f.dlg->hide();
+        f.dlg->show();
+        QVERIFY(f.dlg->OKBtnClick());
+        QVERIFY(QFileInfo(def).isSymLink());
+        QFile::remove(def);
+        const QString tmp = settings().TmpDirectory;
+        QVERIFY(tmp != def && QFileInfo(tmp).isDir() && !QFileInfo(tmp).isSymLink());
+        QCOMPARE(f.dialogs.messages().size(), 1);
+        QVERIFY(f.dialogs.messages().first().contains(tmp));
+        QDir(tmp).removeRecursively();
+    }
+
     void cancelChangesNothing()
     {
         Fixture f;
@@ -596,6 +618,21 @@ private slots:
         QCOMPARE(settings().TimeOut, 12000);
         QCOMPARE(Fixture::readAll(f.globalIni), global);
         QCOMPARE(fileMode(f.globalIni), 0644);
+    }
+
+    // The global file's old mode (readable by others) is never the mode of a file holding the new password.
+    void rasPasswordNeverWrittenReadable()
+    {
+        Fixture f;
+        QFile::setPermissions(f.globalIni, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                               | QFileDevice::ReadOther);
+        f.dlg->EModemPAssword->setText(QStringLiteral("n3w pass"));
+        {
+            test::ModesWhileWritten written(f.globalIni);
+            QVERIFY(f.dlg->OKBtnClick());
+            QCOMPARE(written.modes, QList<int>{0600});
+        }
+        QVERIFY(isPrivate(f.globalIni));
     }
 
     void newGlobalFileIsPrivate()

@@ -158,6 +158,13 @@ private slots:
         QTest::newRow("empty") << QString() << false;
         for (const char *c : {"\"", "*", "/", ":", "<", ">", "?", "\\", "|"})
             QTest::addRow("holds-%s", c) << (QStringLiteral("a") + QLatin1String(c) + QStringLiteral("b")) << false;
+        // Characters that change how a name is shown, or show as nothing.
+        QTest::newRow("non-ascii-letters") << QStringLiteral("Entw\u00fcrfe") << true;
+        QTest::newRow("bidi-override") << QStringLiteral("box\u202Exbm.exe") << false;
+        QTest::newRow("bidi-isolate") << QStringLiteral("box\u2067x") << false;
+        QTest::newRow("bidi-mark") << QStringLiteral("box\u200Fx") << false;
+        QTest::newRow("c1-control") << QStringLiteral("box\u0085x") << false;
+        QTest::newRow("c0-control") << QStringLiteral("box\tx") << false;
     }
     void validFileName()
     {

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ondrel;
 using namespace ondrel::test;
@@ -95,6 +96,47 @@ private slots:
         QCOMPARE(ExtractMessage(box, 1, MailboxSeparator, m_dir.filePath(QStringLiteral("no/such/dir/out"))).status,
                  MailboxStatus::WriteError);
         QCOMPARE(MailboxStatusText(MailboxStatus::WriteError), QStringLiteral("Error writing to file!"));
+    }
+
+    // A target that is the mailbox itself (by name, link or another spelling) is refused before anything is cut.
+    void extractRefusesItsOwnMailbox_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("same-name") << "in.mbx";
+        QTest::newRow("through-a-link") << "link.mbx";
+        QTest::newRow("other-spelling") << "sub/../in.mbx";
+    }
+    void extractRefusesItsOwnMailbox()
+    {
+        QFETCH(QString, target);
+        QTemporaryDir dir;
+        const QString box = dir.filePath(QStringLiteral("in.mbx"));
+        QVERIFY(writeBytes(box, threeMessages));
+        QVERIFY(QFile::link(box, dir.filePath(QStringLiteral("link.mbx"))));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        const MailboxResult r = ExtractMessage(box, 1, MailboxSeparator, dir.filePath(target));
+        QCOMPARE(r.status, MailboxStatus::WriteError);
+        QVERIFY2(r.detail.contains(QLatin1String("is the input file")), qPrintable(r.detail));
+        QCOMPARE(readBytes(box), threeMessages);
+
+        // The body file of a postponed message is an output too.
+        QByteArray subject, recipient;
+        QCOMPARE(TakePostponedMessage(box, dir.filePath(target), subject, recipient).status, MailboxStatus::WriteError);
+        QCOMPARE(readBytes(box), threeMessages);
+    }
+
+    // A device (here through a link) is not a mailbox: reading it fails instead of counting nothing.
+    void devicesAreNotMailboxes()
+    {
+        const QString link = m_dir.filePath(QStringLiteral("null-link"));
+        QFile::remove(link);
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), link));
+        qint64 n = -1;
+        const MailboxResult r = CountMessages(link, MailboxSeparator, n);
+        QCOMPARE(r.status, MailboxStatus::ReadError);
+        QVERIFY2(r.detail.contains(QLatin1String("not a regular file")), qPrintable(r.detail));
+        QCOMPARE(ExtractMessage(link, 1, MailboxSeparator, m_dir.filePath(QStringLiteral("out.txt"))).status,
+                 MailboxStatus::WriteError);
     }
 
     void appendEscapesAndRoundTrips()
@@ -282,6 +324,54 @@ private slots:
         struct stat st;
         QVERIFY(stat(QFile::encodeName(box).constData(), &st) == 0);
         QCOMPARE(int(st.st_mode & 0777), 0640);
+    }
+
+    // Work files of an expunge that was killed go the next time the mailbox is rewritten or appended to;
+    // only regular files of this user with the exact work-file name of that mailbox are touched.
+    void staleWorkFilesAreRemoved_data()
+    {
+        QTest::addColumn<bool>("append");
+        QTest::newRow("expunge") << false;
+        QTest::newRow("append") << true;
+    }
+    void staleWorkFilesAreRemoved()
+    {
+        QFETCH(bool, append);
+        QTemporaryDir dir;
+        const QString box = dir.filePath(QStringLiteral("default.mbx"));
+        QVERIFY(writeBytes(box, threeMessages));
+        const QStringList stale{QStringLiteral(".default.mbx.k3j9x2a.new"), QStringLiteral(".default.mbx.0.new")};
+        for (const QString &name : stale)
+            QVERIFY(writeBytes(dir.filePath(name), QByteArray(4096, 'x')));
+        QStringList kept{QStringLiteral(".default.mbx.Upper.new"), QStringLiteral(".default.mbx.abc.new.keep"),
+                         QStringLiteral(".other.mbx.abc.new"), QStringLiteral("default.mbx.abc.new"),
+                         QStringLiteral(".default.mbx.toolongname.new")};
+        for (const QString &name : kept)
+            QVERIFY(writeBytes(dir.filePath(name), "not ours to remove"));
+        // A link and a folder with the work-file name are left alone, and so is another user's file.
+        QVERIFY(writeBytes(dir.filePath(QStringLiteral("precious")), "precious"));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("precious")), dir.filePath(QStringLiteral(".default.mbx.link1.new"))));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".default.mbx.dir1.new")));
+        kept << QStringLiteral(".default.mbx.link1.new") << QStringLiteral("precious");
+        if (geteuid() == 0) {
+            const QString foreign = dir.filePath(QStringLiteral(".default.mbx.other1.new"));
+            QVERIFY(writeBytes(foreign, "another user's"));
+            QVERIFY(::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0);
+            kept << QStringLiteral(".default.mbx.other1.new");
+        }
+        if (append) {
+            const QString msg = dir.filePath(QStringLiteral("msg.txt"));
+            QVERIFY(writeBytes(msg, crlf({"Subject: new", "", "x"})));
+            QVERIFY(AppendMessage(box, "a@b", msg).ok());
+            QFile::remove(msg);
+        } else {
+            QVERIFY(ExpungeMailbox(box, {QStringLiteral("2")}, 3, MailboxSeparator).ok());
+        }
+        kept << QStringLiteral("default.mbx");
+        kept.sort();
+        QCOMPARE(entries(dir.path()), kept);
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral(".default.mbx.dir1.new"))).isDir());
+        QCOMPARE(readBytes(dir.filePath(QStringLiteral("precious"))), QByteArray("precious"));
     }
 
     void store()

@@ -88,6 +88,22 @@ private slots:
         expected.sort();
         QCOMPARE(left, expected);
     }
+
+    // No temporary folder (none private could be made): nothing is made or removed in the current folder.
+    void noFolderTouchesNothing()
+    {
+        QTemporaryDir dir;
+        const QString old = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        QVERIFY(writeBytes(dir.filePath(QStringLiteral("5_abc.def")), "x"));
+        QString path;
+        const MailboxResult made = CreateWindowTempFile(QString(), 5, path);
+        const int removed = DeleteWindowTempFiles(QString(), 5);
+        QDir::setCurrent(old);
+        QCOMPARE(made.status, MailboxStatus::WriteError);
+        QCOMPARE(removed, 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("5_abc.def")});
+    }
 };
 ONDREL_TEST_CLASS(TestTempFiles)
 

@@ -2,9 +2,12 @@
 #include "StoreTestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace ondrel::test;
 
@@ -30,12 +33,13 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QVERIFY(writeBytes(path("box.mbx"), mailbox));
-        QVERIFY(writeBytes(path("user.box"), store));
+        writeInputs();
         QVERIFY(writeBytes(path("message.txt"), message));
-        QVERIFY(writeBytes(path("qp.txt"), "caf=E9 cr=\r\n=E8me\r\n"));
-        QVERIFY(writeBytes(path("evil.uue"), "begin 644 ../../evil.txt\r\n#86)C\r\n`\r\nend\r\n"));
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
+        // A part name with a right-to-left override, a description with C1 controls (read as Latin-1).
+        QVERIFY(writeBytes(path("shown.eml"), crlf({"MIME-Version: 1.0", "Content-Type: multipart/mixed; boundary=\"b\"", "",
+                                                    "--b", "Content-Type: application/octet-stream; name=\"inv\xe2\x80\xaetxt.exe\"",
+                                                    "Content-Description: a\x85" "b\x9b" "c\xe9", "", "x", "--b--"})));
     }
 
     void run_data()
@@ -82,6 +86,9 @@ private slots:
         // A folder as target: the name of the "begin" line loses its directories.
         QTest::newRow("uudecode-into-folder") << QStringList{"code", "uudecode", "@evil.uue", "@folder"} << 0
                                               << QByteArray("evil.txt") << QByteArray();
+        QTest::newRow("mime-parts-shown-names") << QStringList{"mime", "parts", "@shown.eml"} << 0
+                                                << QByteArray("1\tAPPLICATION/OCTET-STREAM\t7BIT\tinvtxt.exe\tabc\xc3\xa9\t\t\t8\t8\n")
+                                                << QByteArray();
         QTest::newRow("header-summary") << QStringList{"header", "summary", "@message.txt"} << 0
                                         << QByteArray("From: j@x\nDate: 04 Mar 97\nSubject: Caf\xc3\xa9 ok\n") << QByteArray();
         QTest::newRow("header-summary-missing-file") << QStringList{"header", "summary", "@missing"} << 1 << QByteArray()
@@ -144,7 +151,85 @@ private slots:
         QCOMPARE(readBytes(path("decoded")), bytes);
     }
 
+    // A FIFO or a device never makes a command wait: each fails at once, saying why.
+    void specialInputFails_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        const QString fifo = path("fifo");
+        const QString device = path("zero-link");
+        QFile::remove(fifo);
+        QFile::remove(device);
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), device));
+        for (const char *input : {"@fifo", "@zero-link"}) {
+            const QByteArray which = QByteArray(input).mid(1);
+            QTest::newRow("mbox-count-" + which) << QStringList{"mbox", "count", input};
+            QTest::newRow("mbox-extract-" + which) << QStringList{"mbox", "extract", input, "1", "@out"};
+            QTest::newRow("mime-decode-" + which) << QStringList{"mime", "decode", input, "1", "@folder"};
+            QTest::newRow("mime-parts-" + which) << QStringList{"mime", "parts", input};
+            QTest::newRow("header-summary-" + which) << QStringList{"header", "summary", input};
+            QTest::newRow("code-" + which) << QStringList{"code", "base64-decode", input, "@out"};
+        }
+    }
+    void specialInputFails()
+    {
+        QFETCH(QStringList, args);
+        QProcess p;
+        p.start(QStringLiteral(ONDREL_TOOL_PATH), expand(args));
+        if (!p.waitForFinished(5000)) {
+            p.kill();
+            p.waitForFinished();
+            QFAIL("the command waits on its input");
+        }
+        QCOMPARE(p.exitCode(), 1);
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(err.contains("not a regular file"), err.constData());
+    }
+
+    // A target that is the input file itself, however it is spelt, is refused and the input stays whole.
+    void targetIsTheInput_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("input");
+        QVERIFY(QFile::link(path("box.mbx"), path("box-link.mbx")) || QFileInfo(path("box-link.mbx")).isSymLink());
+        const QString other = QStringLiteral("@folder/../box.mbx");
+        QTest::newRow("extract-same-name") << QStringList{"mbox", "extract", "@box.mbx", "1", "@box.mbx"} << "box.mbx";
+        QTest::newRow("extract-through-link") << QStringList{"mbox", "extract", "@box.mbx", "2", "@box-link.mbx"} << "box.mbx";
+        QTest::newRow("extract-other-spelling") << QStringList{"mbox", "extract", "@box.mbx", "1", other} << "box.mbx";
+        QTest::newRow("extract-store") << QStringList{"mbox", "extract", "--store", "@user.box", "1", "@user.box"} << "user.box";
+        QTest::newRow("base64-encode") << QStringList{"code", "base64-encode", "@box.mbx", "@box-link.mbx"} << "box.mbx";
+        QTest::newRow("base64-decode") << QStringList{"code", "base64-decode", "@box.mbx", other} << "box.mbx";
+        QTest::newRow("qp-decode") << QStringList{"code", "qp-decode", "@qp.txt", "@qp.txt"} << "qp.txt";
+        QTest::newRow("uuencode") << QStringList{"code", "uuencode", "@box.mbx", "@box.mbx"} << "box.mbx";
+        QTest::newRow("uudecode") << QStringList{"code", "uudecode", "@evil.uue", "@evil.uue"} << "evil.uue";
+        QTest::newRow("des-encrypt") << QStringList{"des", "encrypt", "key", "@box.mbx", "@box-link.mbx"} << "box.mbx";
+        QTest::newRow("des-decrypt") << QStringList{"des", "decrypt", "key", "@box.mbx", other} << "box.mbx";
+    }
+    void targetIsTheInput()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, input);
+        writeInputs();
+        const QByteArray before = readBytes(m_dir.filePath(input));
+        QVERIFY(!before.isEmpty());
+        QProcess p;
+        p.start(QStringLiteral(ONDREL_TOOL_PATH), expand(args));
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(err.contains("is the input file"), err.constData());
+        QCOMPARE(readBytes(m_dir.filePath(input)), before);
+        QVERIFY(QFileInfo(path("box-link.mbx")).isSymLink());
+    }
+
 private:
+    void writeInputs()
+    {
+        QVERIFY(writeBytes(path("box.mbx"), mailbox));
+        QVERIFY(writeBytes(path("user.box"), store));
+        QVERIFY(writeBytes(path("qp.txt"), "caf=E9 cr=\r\n=E8me\r\n"));
+        QVERIFY(writeBytes(path("evil.uue"), "begin 644 ../../evil.txt\r\n#86)C\r\n`\r\nend\r\n"));
+    }
     QString path(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
     QStringList expand(QStringList args) const
     {

@@ -120,9 +120,7 @@ bool writeAutoconnect(const QString &user, const QString &password)
         IniFile ini(path);
         ini.setValue(QStringLiteral("autoconn"), QStringLiteral("user"), user);
         ini.setValue(QStringLiteral("autoconn"), QStringLiteral("password"), encoded);
-        const bool ok = ini.save(kPrivate);
-        QFile::setPermissions(path, kPrivate); // holds a password, whatever its mode was
-        return ok;
+        return ini.savePrivate(); // holds a password, whatever its mode was
     }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))

@@ -1,15 +1,49 @@
 #include "core/config/Settings.h"
 
+#include "platform/StringIds.h"
+#include "platform/Strings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ondrel {
 
 namespace {
 Settings *g_settings = nullptr;
+
+// True for the default temporary folder and the fresh ones made in its place.
+bool isProgramTmpFolder(const QString &dir)
+{
+    const QString def = defaultTmpDirectory();
+    if (dir == def)
+        return true;
+    const QString fresh = def + QLatin1Char('-');
+    return dir.size() == fresh.size() + 6 && dir.startsWith(fresh) && !dir.sliced(fresh.size()).contains(u'/');
+}
+
+// Makes dir when missing and checks it without following a link: a directory of this user, then given 0700.
+bool isOwnPrivateFolder(const QString &dir)
+{
+    const QByteArray path = QFile::encodeName(dir);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    const bool own = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+                     && ((st.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
+    ::close(fd);
+    return own;
+}
 
 int seconds(const IniFile &ini, const char *section, const char *key, int def)
 {
@@ -54,6 +88,30 @@ bool ensurePrivateDirectory(const QString &dir)
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return true;
 }
+
+QString PrivateTmpDirectory(const QString &dir, QString *notice)
+{
+    if (notice)
+        notice->clear();
+    if (!isProgramTmpFolder(dir)) {
+        ensurePrivateDirectory(dir);
+        return dir;
+    }
+    if (isOwnPrivateFolder(dir))
+        return dir;
+    QByteArray pattern = QFile::encodeName(defaultTmpDirectory() + QStringLiteral("-XXXXXX"));
+    if (!::mkdtemp(pattern.data())) {
+        if (notice)
+            *notice = Strings::text(Str::TmpFolderUnusable).arg(dir);
+        return {};
+    }
+    const QString fresh = QFile::decodeName(pattern);
+    if (notice)
+        *notice = Strings::text(Str::TmpFolderReplaced).arg(dir, fresh);
+    return fresh;
+}
+
+QString TakeTmpDirectoryNotice() { return std::exchange(settings().TmpDirectoryNotice, QString()); }
 
 void ReadSettings(const QString &path)
 {
@@ -120,7 +178,7 @@ void ReadSettings(const QString &path)
     s.FastIndexing = flag("general", "fastindexing", false);
     s.SoundFile = str("general", "soundfile", QString());
 
-    ensurePrivateDirectory(s.TmpDirectory);
+    s.TmpDirectory = PrivateTmpDirectory(s.TmpDirectory, &s.TmpDirectoryNotice);
 
     // The MIME type table: sections mime_type1, mime_type2, ... up to the first
     // with an empty type; that last entry is kept too, so the lists end blank.

@@ -66,6 +66,7 @@ struct Settings {
     QString NewsHost;
     int NewsPort = 119;
     QString TmpDirectory;
+    QString TmpDirectoryNotice;  // why TmpDirectory is not the configured folder (see PrivateTmpDirectory)
     bool DeleteQuestion = true;
     bool PassFromToSMTP = true;
     QString XUrl;
@@ -121,12 +122,23 @@ QString defaultMailServer();
 QString defaultNewsServer();
 
 // Reads every user-file key of path into settings() (re-creating UserIni on
-// that file), creates TmpDirectory when missing and loads the MIME type table.
+// that file), makes sure of TmpDirectory (PrivateTmpDirectory, its notice left in
+// TmpDirectoryNotice) and loads the MIME type table.
 void ReadSettings(const QString &path);
 
 // The default temporary directory: a private folder under $XDG_RUNTIME_DIR, else /tmp/ondrel-<uid>.
 QString defaultTmpDirectory();
 // Creates dir with its missing parents; a new folder is private (0700). False on failure.
 bool ensurePrivateDirectory(const QString &dir);
+// The folder to use as TmpDirectory when dir is configured. The program's own folders (the default
+// folder, and the fresh ones made in its place: its name, "-" and six characters) must be private: a
+// missing one is made (mode 0700); one that exists is used only when it is a real directory (not a link)
+// of the user, and its mode is set to 0700 when it is wider. Otherwise a fresh private folder is made
+// beside the default one (mkdtemp) and notice tells why; when even that fails the result is empty.
+// Any other folder is the user's own choice: created when missing (ensurePrivateDirectory) and used.
+QString PrivateTmpDirectory(const QString &dir, QString *notice);
+// The notice about the temporary folder that ReadSettings or the setup left for the window to show,
+// taken once (empty when there is none).
+QString TakeTmpDirectoryNotice();
 
 } // namespace ondrel

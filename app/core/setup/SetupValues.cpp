@@ -197,14 +197,8 @@ bool writeRasValues(const RasValues &r)
     ini.setValue(kRas, QStringLiteral("default"), QString::number(r.defaultOptions ? 1 : 0));
     ini.setValue(kRas, QStringLiteral("entrynumber"), QString::number(r.entryNumber));
     ini.setValue(kRas, QStringLiteral("dialmode"), QString::number(r.dialMode));
-    if (!ini.save(kPrivate))
-        return false;
-    // The file now holds a password: an older, wider file is narrowed to its owner.
-    if (!r.password.isEmpty() && (QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                                          | QFileDevice::ReadOther | QFileDevice::WriteOther
-                                                          | QFileDevice::ExeOther)))
-        QFile::setPermissions(path, kPrivate);
-    return true;
+    // A file that now holds a password is private from its first byte, whatever its old mode.
+    return r.password.isEmpty() ? ini.save(kPrivate) : ini.savePrivate();
 }
 
 } // namespace
@@ -318,8 +312,7 @@ SetupResult commitSetup(const SetupValues &v, const RasValues &shownRas)
     s.ForwardPort = v.forwardPort;
     s.NewsHost = v.newsHost.trimmed();
     s.NewsPort = v.newsPort;
-    s.TmpDirectory = v.tmpDirectory;
-    ensurePrivateDirectory(s.TmpDirectory);
+    s.TmpDirectory = PrivateTmpDirectory(v.tmpDirectory, &s.TmpDirectoryNotice);
     s.TimeOut = v.timeOutSeconds * 1000;
     s.MessageFontName = v.fontName;
     s.MessageFontSize = v.fontSize;

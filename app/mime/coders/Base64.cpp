@@ -122,7 +122,7 @@ bool Base64DecodeFile(const QString &input, const QString &output, Progress *pro
 {
     InputFile in(input);
     OutputFile out(output);
-    if (!in.open() || !out.open())
+    if (!in.open() || !out.open(in))
         return false;
     ProgressMeter meter(progress, in.size());
     Decoder dec;
@@ -151,7 +151,7 @@ bool Base64EncodeFile(const QString &input, const QString &output, Progress *pro
 {
     InputFile in(input);
     OutputFile out(output);
-    if (!in.open() || !out.open())
+    if (!in.open() || !out.open(in))
         return false;
     ProgressMeter meter(progress, in.size());
     // Blocks of whole lines (up to 1 MiB), so that every block but the last ends a line.

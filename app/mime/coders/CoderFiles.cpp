@@ -1,10 +1,16 @@
 #include "mime/coders/CoderFiles.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFileInfo>
 
 #include <cstdio>
 
 namespace ondrel {
+
+bool InputFile::open() { return OpenRegularFile(m_file, m_file.fileName()); }
+
+bool InputFile::isFile(const QString &path) const { return m_file.isOpen() && IsSameFile(m_file.handle(), path); }
 
 qint64 InputFile::readBlock(char *data, qint64 size)
 {
@@ -26,7 +32,7 @@ OutputFile::OutputFile(const QString &path) : m_path(path)
     m_file.setFileTemplate(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
 }
 
-bool OutputFile::open() { return !m_path.isEmpty() && m_file.open(); }
+bool OutputFile::open(const InputFile &source) { return !m_path.isEmpty() && !source.isFile(m_path) && m_file.open(); }
 
 bool OutputFile::commit()
 {

@@ -1,9 +1,11 @@
 #pragma once
-// The files of a file coder. The input is read from its start in large blocks.
+// The files of a file coder. The input is read from its start in large blocks;
+// only a regular file is taken (a FIFO or a device is refused without waiting).
 // The output is written to a new private file beside the target and renamed
 // over it only by commit(), so a failed or abandoned run leaves any earlier
-// file of that name as it was; it is not synced to disk (coder output can be
-// made again from its input).
+// file of that name as it was (a link of that name is replaced, never
+// followed); it is not synced to disk (coder output can be made again from its
+// input). A target that is the input file itself is refused.
 
 #include <QByteArray>
 #include <QFile>
@@ -16,8 +18,10 @@ class InputFile {
 public:
     explicit InputFile(const QString &path) : m_file(path) {}
 
-    // Opens the file for reading; false when it cannot be read.
-    bool open() { return m_file.open(QIODevice::ReadOnly); }
+    // Opens the file for reading; false when it cannot be read or is not a regular file.
+    bool open();
+    // True when path names this (open) file, however it is spelt.
+    bool isFile(const QString &path) const;
     qint64 size() const { return m_file.size(); }
     QIODevice &device() { return m_file; }
     // A read size of whole units: enough for the file, at most maxUnits units.
@@ -36,8 +40,8 @@ class OutputFile {
 public:
     explicit OutputFile(const QString &path);
 
-    // Creates the temporary file; false when the folder is not writable.
-    bool open();
+    // Creates the temporary file; false when the folder is not writable or the target is source.
+    bool open(const InputFile &source);
     // Writes all of bytes; false on an error.
     bool write(const char *data, qint64 size) { return m_file.write(data, size) == size; }
     bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }

@@ -28,7 +28,7 @@ bool QPDecodeFile(const QString &input, const QString &output, Progress *progres
 {
     InputFile in(input);
     OutputFile out(output);
-    if (!in.open() || !out.open())
+    if (!in.open() || !out.open(in))
         return false;
     const ProgressMeter meter(progress, in.size()); // shown, not advanced
     LineReader reader(in.device());

@@ -113,7 +113,7 @@ int UUDecodeFile(const QString &input, const QString &target, int mode, QString 
     }
 
     OutputFile out(path);
-    if (!out.open())
+    if (!out.open(in))
         return -1;
     constexpr qsizetype Flush = 1 << 16;
     QByteArray data(Flush + 64, Qt::Uninitialized); // a line gives at most 63 bytes
@@ -167,7 +167,7 @@ bool UUEncodeFile(const QString &input, const QString &output, Progress *progres
 {
     InputFile in(input);
     OutputFile out(output);
-    if (!in.open() || !out.open())
+    if (!in.open() || !out.open(in))
         return false;
     ProgressMeter meter(progress, in.size());
     QByteArray text = "begin 644 " + QFile::encodeName(QFileInfo(input).fileName()) + "\r\n";

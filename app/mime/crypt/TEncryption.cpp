@@ -1,9 +1,11 @@
 #include "mime/crypt/TEncryption.h"
 
 #include "mime/coders/Base64.h"
+#include "mime/coders/CoderFiles.h"
 #include "mime/coders/CoderProgress.h"
 #include "mime/coders/LineReader.h"
 #include "mime/crypt/Des.h"
+#include "platform/RegularFile.h"
 #include "core/config/Settings.h"
 
 #include <QFile>
@@ -18,14 +20,17 @@ const char kSection[] = "mime";
 const char kKeyName[] = "cryptkey";
 
 // A new file beside near named stem + "." + three random digits; created
-// exclusively (0600) so that no existing file is ever overwritten.
-QString createTemporary(const QString &stem, const QString &near)
+// exclusively (0600) so that no existing file is ever overwritten. With keep,
+// the new file stays open in it for writing.
+QString createTemporary(const QString &stem, const QString &near, QFile *keep = nullptr)
 {
     const QString dir = QFileInfo(near).absolutePath();
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const QString path = QStringLiteral("%1/%2.%3").arg(dir, stem).arg(QRandomGenerator::global()->bounded(1000), 3, 10,
                                                                                QLatin1Char('0'));
-        QFile f(path);
+        QFile own;
+        QFile &f = keep ? *keep : own;
+        f.setFileName(path);
         if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return path;
         if (!QFileInfo::exists(path))
@@ -110,6 +115,8 @@ QByteArray TEncryption::decipherLine(QByteArrayView hexLine) const { return deci
 
 bool TEncryption::EncipherFile(Progress *progress)
 {
+    if (IsSameFile(InputFile, OutputFile))
+        return false;
     const QString temp = createTemporary(temporaryStem(InputFile), OutputFile);
     if (temp.isEmpty())
         return false;
@@ -117,12 +124,12 @@ bool TEncryption::EncipherFile(Progress *progress)
     if (ok) {
         Action = 0;
         const Des des(keyBytes(Key));
-        QFile in(temp);
-        QFile out(OutputFile);
-        ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        ondrel::InputFile in(temp);
+        ondrel::OutputFile out(OutputFile);
+        ok = in.open() && out.open(in);
         if (ok) {
             ProgressMeter meter(progress, in.size());
-            LineReader reader(in);
+            LineReader reader(in.device());
             QByteArray line, block;
             qint64 seen = 0;
             while (ok && reader.readLine(line)) {
@@ -132,9 +139,9 @@ bool TEncryption::EncipherFile(Progress *progress)
                 block.append((8 - block.size() % 8) % 8, '\0');
                 des.cryptBlocks(reinterpret_cast<const std::uint8_t *>(block.constData()),
                                 reinterpret_cast<std::uint8_t *>(block.data()), std::size_t(block.size() / 8), false);
-                ok = out.write(toHex(block) + "\r\n") >= 0;
+                ok = out.write(toHex(block) + "\r\n");
             }
-            ok = ok && !reader.failed() && out.flush();
+            ok = ok && !reader.failed() && out.commit();
         }
     }
     QFile::remove(temp);
@@ -143,19 +150,19 @@ bool TEncryption::EncipherFile(Progress *progress)
 
 bool TEncryption::DecipherFile(Progress *progress)
 {
-    const QString temp = createTemporary(temporaryStem(InputFile), OutputFile);
+    QFile out;
+    const QString temp = createTemporary(temporaryStem(InputFile), OutputFile, &out);
     if (temp.isEmpty())
         return false;
     Action = 1;
     const Des des(keyBytes(Key));
     bool ok;
     {
-        QFile in(InputFile);
-        QFile out(temp);
-        ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        ondrel::InputFile in(InputFile);
+        ok = in.open() && !in.isFile(OutputFile);
         if (ok) {
             ProgressMeter meter(progress, in.size());
-            LineReader reader(in);
+            LineReader reader(in.device());
             QByteArray line;
             qint64 seen = 0;
             while (ok && reader.readLine(line)) {
@@ -166,6 +173,7 @@ bool TEncryption::DecipherFile(Progress *progress)
             ok = ok && !reader.failed() && out.flush();
         }
     }
+    out.close();
     ok = ok && Base64DecodeFile(temp, OutputFile);
     QFile::remove(temp);
     return ok;

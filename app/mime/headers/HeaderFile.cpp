@@ -1,6 +1,7 @@
 #include "mime/headers/HeaderFile.h"
 
 #include "mime/coders/LineReader.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -30,8 +31,8 @@ bool ReadHeaderBlock(QIODevice &in, QList<QByteArray> &full, QList<QByteArray> &
 
 bool ReadHeaderBlock(const QString &fileName, QList<QByteArray> &full, QList<QByteArray> &summary)
 {
-    QFile in(fileName);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (!OpenRegularFile(in, fileName))
         return false;
     return ReadHeaderBlock(in, full, summary);
 }
@@ -39,8 +40,8 @@ bool ReadHeaderBlock(const QString &fileName, QList<QByteArray> &full, QList<QBy
 bool ReadRetrievedMessage(const QString &fileName, QList<QByteArray> &full, QList<QByteArray> &summary,
                           QList<QByteArray> &body)
 {
-    QFile in(fileName);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (!OpenRegularFile(in, fileName))
         return false;
     LineReader reader(in);
     QByteArray line;

@@ -15,7 +15,8 @@ namespace ondrel {
 
 // True when line begins with one of the four summary prefixes (case-sensitive).
 bool IsSummaryLine(QByteArrayView line);
-// Reads header lines up to and including the first empty line, then adds one empty line to each list; false if unreadable.
+// Reads header lines up to and including the first empty line, then adds one empty line to each list; false if unreadable
+// (or not a regular file: a FIFO or a device is refused without waiting on it).
 bool ReadHeaderBlock(const QString &fileName, QList<QByteArray> &full, QList<QByteArray> &summary);
 // The same from an open device, read from its current position.
 bool ReadHeaderBlock(QIODevice &in, QList<QByteArray> &full, QList<QByteArray> &summary);

@@ -10,11 +10,18 @@
 #include "mime/structure/MimeNames.h"
 #include "mime/types/DesktopRegistry.h"
 #include "platform/Hourglass.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ondrel {
 
@@ -28,28 +35,28 @@ QString randomDigits(int n)
     return s;
 }
 
-// A new empty file in dir whose name begins with prefix, created exclusively (0600).
-QString createRawFile(const QDir &dir, const QString &prefix)
+// A new empty file in dir whose name begins with prefix, created exclusively (0600, never through a link)
+// and left open in out for writing.
+QString createRawFile(const QDir &dir, const QString &prefix, QFile &out)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString path = dir.filePath(prefix + QStringLiteral("raw") + randomDigits(8) + QStringLiteral(".tmp"));
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        out.setFileName(path);
+        if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return path;
     }
     return {};
 }
 
 // Copies lines first..last of the message, each with CR LF; a last line "." (a POP3 terminator) is left out.
-bool copyLines(const QString &messageFile, const trecmime &p, const QString &rawFile)
+bool copyLines(const QString &messageFile, const trecmime &p, QFile &out)
 {
-    QFile in(messageFile);
-    QFile out(rawFile);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QFile in;
+    if (!OpenRegularFile(in, messageFile))
         return false;
     if (p.LastLine < p.FirstLine)
         return true;
-    int lineNo = 0;
+    qint64 lineNo = 0;
     qint64 offset = p.FirstOffset;
     if (offset > 0 && offset <= in.size()) {
         // The offset may fall on the LF of a CR LF pair.
@@ -80,13 +87,40 @@ bool copyLines(const QString &messageFile, const trecmime &p, const QString &raw
     return !reader.failed() && out.write(chunk) == chunk.size() && out.flush();
 }
 
-bool moveFile(const QString &from, const QString &to) { return QFile::rename(from, to); }
+// Gives the raw file the decoded name; fails when anything (a link too) has that name already.
+bool moveFile(const QString &from, const QString &to)
+{
+    const QByteArray src = QFile::encodeName(from);
+    const QByteArray dst = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that rename: link(2) fails on an existing name just the same.
+    return ::link(src.constData(), dst.constData()) == 0 && ::unlink(src.constData()) == 0;
+}
+
+enum class Existing { None, Decoded, Foreign };
+
+// What has the decoded file's name: nothing, a decoded file of an earlier call (a regular file of this
+// user, not a link), or something else, which is never followed, reused or replaced.
+Existing existingAt(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT ? Existing::None : Existing::Foreign;
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() ? Existing::Decoded : Existing::Foreign;
+}
 
 // A decoded file of an earlier call for part k whose extension was drawn at random.
 QString earlierRandomName(const QDir &dir, const QString &stem)
 {
-    const QStringList found = dir.entryList({stem + QStringLiteral(".[0-9][0-9][0-9]")}, QDir::Files, QDir::Name);
-    return found.isEmpty() ? QString() : dir.filePath(found.first());
+    const QStringList found =
+        dir.entryList({stem + QStringLiteral(".[0-9][0-9][0-9]")}, QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QString &name : found)
+        if (existingAt(dir.filePath(name)) == Existing::Decoded)
+            return dir.filePath(name);
+    return {};
 }
 
 } // namespace
@@ -124,12 +158,22 @@ QString DecodePart(const tmime &info, const QString &messageFile, int k, const Q
     decoded = dir.filePath(stem + u'.' + ext);
     if (QFileInfo(decoded).absolutePath() != QFileInfo(dir.absolutePath()).absoluteFilePath())
         return {};
-    if (QFileInfo::exists(decoded))
+    switch (existingAt(decoded)) {
+    case Existing::Decoded:
         return decoded;
-
-    const QString raw = createRawFile(dir, safePrefix);
-    if (raw.isEmpty() || !copyLines(messageFile, *p, raw))
+    case Existing::Foreign:
         return {};
+    case Existing::None:
+        break;
+    }
+
+    QString raw;
+    {
+        QFile rawFile;
+        raw = createRawFile(dir, safePrefix, rawFile);
+        if (raw.isEmpty() || !copyLines(messageFile, *p, rawFile))
+            return {};
+    }
 
     const QString &enc = p->Encoding;
     const bool binhex = p->Subtype == QLatin1String("MAC-BINHEX40");

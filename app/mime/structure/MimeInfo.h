@@ -17,8 +17,8 @@ struct trecmime {
     QString Description; // Content-Description as written
     QString Charset;     // charset parameter of TEXT parts
     QString ContentId;   // Content-ID as written, angle brackets kept
-    int FirstLine = 0;   // first body line in the message file (from 1)
-    int LastLine = 0;    // last body line; FirstLine - 1 for an empty body
+    qint64 FirstLine = 0;    // first body line in the message file (from 1)
+    qint64 LastLine = 0;     // last body line; FirstLine - 1 for an empty body
     qint64 FirstOffset = -1; // byte offset where FirstLine starts (-1: unknown)
 
     bool operator==(const trecmime &) const = default;

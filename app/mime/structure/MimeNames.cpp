@@ -23,11 +23,31 @@ QString MakeBoundary()
     return digits;
 }
 
+bool IsDisplayControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E)
+        || (u >= 0x2066 && u <= 0x2069);
+}
+
+QString DisplayText(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            shown += u' ';
+        else if (!IsDisplayControl(c))
+            shown += c;
+    }
+    return shown;
+}
+
 QString SafePartName(const QString &name)
 {
     const qsizetype cut = qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
     QString base = name.mid(cut + 1);
-    base.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control; });
+    base.removeIf(IsDisplayControl);
     base = base.trimmed();
     if (base == QLatin1String(".") || base == QLatin1String(".."))
         return {};

@@ -4,6 +4,7 @@
 #include "mime/coders/LineReader.h"
 #include "mime/structure/MimeHeaderLines.h"
 #include "mime/structure/MimeNames.h"
+#include "platform/RegularFile.h"
 #include "platform/Strings.h"
 
 #include <QFile>
@@ -32,7 +33,7 @@ struct Scanner {
 
     LineReader reader;
     QByteArray line;
-    int lineNo = 0;
+    qint64 lineNo = 0;
     qint64 lineStart = 0; // offset of the current line (it may begin with the LF of a preceding CR LF)
     bool pending = false;
 };
@@ -264,8 +265,8 @@ void parseMultipart(Scanner &s, const QByteArray &top, tmime &info)
 
 MimeParse ParseMimeStructure(const QString &messageFile, tmime &info)
 {
-    QFile file(messageFile);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, messageFile))
         return MimeParse::ReadError;
     Scanner s(file);
     QList<QByteArray> raw;

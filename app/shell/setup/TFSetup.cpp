@@ -523,6 +523,8 @@ bool TFSetup::OKBtnClick()
         showMessage(Strings::text(Str::ErrorWriting));
     if (!result.dialUpSaved)
         showMessage(Strings::text(kErrorWritingDialUp) + u'\n' + settings().GlobalIniPath);
+    if (const QString notice = TakeTmpDirectoryNotice(); !notice.isEmpty())
+        showMessage(notice);
     accept();
     return true;
 }

@@ -33,7 +33,7 @@ MailboxResult collect(const QString &source, const QSet<qint64> &wanted, const Q
     FileHandle in = FileHandle::openRead(source);
     if (!in.isOpen())
         return fail(MailboxStatus::WriteError, source, in.error());
-    FileHandle out = FileHandle::openTruncate(tmp);
+    FileHandle out = FileHandle::openTruncateOutput(tmp, in);
     if (!out.isOpen())
         return fail(MailboxStatus::WriteError, tmp, out.error());
     MboxLineReader reader(in);

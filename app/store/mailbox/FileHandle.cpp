@@ -1,9 +1,10 @@
 #include "store/mailbox/FileHandle.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,13 +51,34 @@ FileHandle &FileHandle::operator=(FileHandle &&other) noexcept
 
 FileHandle FileHandle::openRead(const QString &path)
 {
-    FileHandle f = openWith(path, O_RDONLY);
+    FileHandle f;
+    f.m_fd = OpenRegularFile(path, &f.m_error);
     if (f.isOpen())
         ::posix_fadvise(f.m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return f;
 }
 
 FileHandle FileHandle::openTruncate(const QString &path) { return openWith(path, O_WRONLY | O_CREAT | O_TRUNC); }
+
+FileHandle FileHandle::openTruncateOutput(const QString &path, const FileHandle &source)
+{
+    FileHandle f = openWith(path, O_WRONLY | O_CREAT);
+    if (!f.isOpen())
+        return f;
+    struct stat in, out;
+    if (source.isOpen() && ::fstat(source.m_fd, &in) == 0 && ::fstat(f.m_fd, &out) == 0 && in.st_dev == out.st_dev
+        && in.st_ino == out.st_ino) {
+        FileHandle refused;
+        refused.m_error = SameAsInput;
+        return refused;
+    }
+    if (!f.truncate(0)) {
+        FileHandle failed;
+        failed.m_error = f.m_error;
+        return failed;
+    }
+    return f;
+}
 
 FileHandle FileHandle::createNew(const QString &path) { return openWith(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW); }
 
@@ -162,6 +184,11 @@ bool FileHandle::syncDirectory(const QString &dir)
     return ok;
 }
 
-QString FileHandle::errorText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+QString FileHandle::errorText(int e)
+{
+    if (e == SameAsInput)
+        return QStringLiteral("the target is the input file");
+    return FileErrorText(e);
+}
 
 } // namespace ondrel

@@ -18,10 +18,15 @@ public:
     FileHandle(const FileHandle &) = delete;
     FileHandle &operator=(const FileHandle &) = delete;
 
-    // Opens path for reading.
+    // Opens path for reading; a FIFO, a device or anything else but a regular file is refused
+    // (error() NotRegularFile) without waiting on it.
     static FileHandle openRead(const QString &path);
     // Creates path or truncates it, for writing (mode 0600 when new).
     static FileHandle openTruncate(const QString &path);
+    // The output of a copy from source: path opened for writing (made 0600 when new) and cut to nothing,
+    // unless it is source itself (by device and inode, whatever the name), which is refused untouched
+    // with error() SameAsInput.
+    static FileHandle openTruncateOutput(const QString &path, const FileHandle &source);
     // Creates a file that must not exist yet (O_EXCL, never through a symbolic link), mode 0600.
     static FileHandle createNew(const QString &path);
     // Opens path for appending, creating it (mode 0600) when missing.
@@ -50,7 +55,9 @@ public:
 
     // Flushes a folder's entries (after a rename in it) to the disk.
     static bool syncDirectory(const QString &dir);
-    // The system's text for errno value e.
+    // The error value of openTruncateOutput for a target that is the input.
+    static constexpr int SameAsInput = -3;
+    // The system's text for errno value e (or NotRegularFile, SameAsInput).
     static QString errorText(int e);
 
 private:

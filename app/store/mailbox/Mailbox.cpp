@@ -5,6 +5,7 @@
 #include "store/mailbox/ReplacementFile.h"
 #include "store/mailbox/SeparatorScanner.h"
 
+#include "mime/structure/MimeNames.h"
 #include "platform/Hourglass.h"
 
 #include <QFile>
@@ -79,7 +80,7 @@ MailboxResult ExtractMessage(const QString &source, qint64 number, QByteArrayVie
     FileHandle in = FileHandle::openRead(source);
     if (!in.isOpen())
         return fail(MailboxStatus::WriteError, source, in.error());
-    FileHandle out = FileHandle::openTruncate(target);
+    FileHandle out = FileHandle::openTruncateOutput(target, in);
     if (!out.isOpen())
         return fail(MailboxStatus::WriteError, target, out.error());
     if (prefix.isEmpty())
@@ -137,6 +138,7 @@ MailboxResult AppendMessage(const QString &mailbox, const QByteArray &address, c
     FileHandle out = FileHandle::openAppend(mailbox);
     if (!out.isOpen())
         return fail(MailboxStatus::WriteError, mailbox, out.error());
+    ReplacementFile::removeStaleWorkFiles(mailbox);
     const qint64 oldSize = out.size();
     if (oldSize < 0)
         return fail(MailboxStatus::WriteError, mailbox, out.error());
@@ -260,7 +262,7 @@ MailboxResult TakePostponedMessage(const QString &postponedPath, const QString &
     if (reader.failed())
         return fail(MailboxStatus::WriteError, postponedPath, in.error());
 
-    FileHandle body = FileHandle::openTruncate(bodyFile);
+    FileHandle body = FileHandle::openTruncateOutput(bodyFile, in);
     if (!body.isOpen())
         return fail(MailboxStatus::WriteError, bodyFile, body.error());
     MboxLineWriter bodyWriter(body);
@@ -300,6 +302,9 @@ bool ValidFileName(const QString &name)
     if (name.isEmpty() || name.size() >= 256)
         return false;
     for (QChar c : name) {
+        // A name that shows reordered or with hidden characters would mislead in every list.
+        if (IsDisplayControl(c))
+            return false;
         switch (c.unicode()) {
         case u'"': case u'*': case u'/': case u':': case u'<': case u'>': case u'?': case u'\\': case u'|':
             return false;

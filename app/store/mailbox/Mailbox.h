@@ -48,7 +48,8 @@ MailboxResult ExpungeMailbox(const QString &path, const QStringList &deleted, qi
 MailboxResult TakePostponedMessage(const QString &postponedPath, const QString &bodyFile, QByteArray &subject,
                                    QByteArray &recipient);
 
-// True for a usable mailbox, address book or signature name: 1-255 characters, none of " * / : < > ? \ |.
+// True for a usable mailbox, address book or signature name: 1-255 characters, none of " * / : < > ? \ |
+// and no control or bidirectional control character (IsDisplayControl).
 bool ValidFileName(const QString &name);
 
 } // namespace ondrel

@@ -1,9 +1,11 @@
 #include "store/mailbox/ReplacementFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
@@ -25,8 +27,35 @@ bool ReplacementFile::fail(const QString &what, int err)
     return false;
 }
 
+int ReplacementFile::removeStaleWorkFiles(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString stem = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
+    const QString suffix = QStringLiteral(".new");
+    const auto base36 = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z'); };
+    const QDir dir = info.absoluteDir();
+    int removed = 0;
+    // Mailbox names may hold wildcard characters: the names are compared, not globbed.
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        if (name.size() <= stem.size() + suffix.size() || !name.startsWith(stem) || !name.endsWith(suffix))
+            continue;
+        // The random part: one to eight base-36 digits, as open() makes them.
+        const QStringView digits = QStringView(name).sliced(stem.size(), name.size() - stem.size() - suffix.size());
+        if (digits.size() > 8 || !std::all_of(digits.begin(), digits.end(), base36))
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat st;
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+            && ::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
 bool ReplacementFile::open()
 {
+    removeStaleWorkFiles(m_target);
     const QFileInfo target(m_target);
     const QString stem = target.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + target.fileName() + QLatin1Char('.');
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -4,7 +4,9 @@
 // fresh name, with O_EXCL and mode 0600; commit() flushes it to the disk,
 // gives it the target's permissions and renames it over the target in one
 // step. Until then, and on any failure, the target is untouched; a file that
-// is not committed is removed.
+// is not committed is removed. The new file is named "." + target name + "." +
+// up to eight base-36 digits + ".new"; one left by a killed run is removed the
+// next time the target is rewritten.
 
 #include "store/mailbox/FileHandle.h"
 
@@ -26,6 +28,10 @@ public:
     // Removes the new file; the target stays as it was.
     void discard();
     QString errorText() const { return m_errorText; }
+
+    // Removes the work files a killed run left beside target: regular files of this user with
+    // exactly the work-file name pattern of that target. Returns how many went.
+    static int removeStaleWorkFiles(const QString &target);
 
 private:
     bool fail(const QString &what, int err);

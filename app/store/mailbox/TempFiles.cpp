@@ -43,6 +43,8 @@ QString WindowTempName(quint64 number)
 MailboxResult CreateWindowTempFile(const QString &dir, quint64 number, QString &path)
 {
     path.clear();
+    if (dir.isEmpty()) // no usable temporary folder: never the root or the current folder instead
+        return MailboxResult::failure(MailboxStatus::WriteError, QStringLiteral("no temporary folder"));
     int err = EEXIST;
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const QString candidate = withSlash(dir) + WindowTempName(number);
@@ -67,6 +69,8 @@ MailboxResult CreateWindowTempFile(quint64 number, QString &path)
 
 int DeleteWindowTempFiles(const QString &dir, quint64 number)
 {
+    if (dir.isEmpty())
+        return 0;
     const QString prefix = QString::number(number) + QLatin1Char('_');
     QDir d(dir);
     int removed = 0;

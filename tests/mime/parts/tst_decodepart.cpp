@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <tuple>
+
 using namespace ondrel;
 using namespace ondrel::test;
 
@@ -42,6 +44,9 @@ private slots:
     void failures();
     void enciphered();
     void passwordPrompter();
+    void plantedLinkIsNeverFollowed_data();
+    void plantedLinkIsNeverFollowed();
+    void lineNumbersBeyond32Bits();
 
 private:
     QString decodeOnly(const QByteArray &message, QString *tempDir = nullptr);
@@ -235,6 +240,79 @@ void TestDecodePart::passwordPrompter()
     setCryptPasswordPrompter({});
     QCOMPARE(AskCryptPassword(DecryptingAttachmentCaption()), QString());
     QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestDecodePart::plantedLinkIsNeverFollowed_data()
+{
+    QTest::addColumn<QByteArray>("partHeader");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("dangling"); // the link points nowhere (else at a file of the user's)
+    QList<std::tuple<const char *, QByteArray, QByteArray>> parts{
+        {"7bit", "Content-Type: text/plain; name=\"part1.txt\"", "text"},
+        {"8bit", "Content-Type: text/plain; name=\"part1.txt\"\nContent-Transfer-Encoding: 8bit", "\xc3\xbc"},
+        {"binary", "Content-Type: text/plain; name=\"part1.txt\"\nContent-Transfer-Encoding: binary", "raw"},
+        {"base64", "Content-Type: text/plain; name=\"part1.txt\"\nContent-Transfer-Encoding: base64",
+         Base64EncodeString("decoded")},
+        {"quoted-printable", "Content-Type: text/plain; name=\"part1.txt\"\nContent-Transfer-Encoding: quoted-printable",
+         "caf=E9"},
+        {"uuencode", "Content-Type: text/plain; name=\"part1.txt\"\nContent-Transfer-Encoding: x-uuencode",
+         "begin 644 x.txt\n#86)C\n`\nend"}};
+    if (BinHexAvailable()) {
+        const QString plain = writeFile(m_dir->filePath("plain.bin"), "binhex data");
+        const QString hqx = m_dir->filePath("plain.hqx");
+        if (BinHexEncodeFile(plain, hqx) == 0)
+            parts.append({"binhex", "Content-Type: application/mac-binhex40; name=\"part1.txt\"",
+                          readFile(hqx).replace("\r\n", "\n").trimmed()});
+    }
+    for (const auto &[name, header, body] : parts) {
+        QTest::addRow("%s-dangling", name) << header << body << true;
+        QTest::addRow("%s-to-a-file", name) << header << body << false;
+    }
+}
+
+void TestDecodePart::plantedLinkIsNeverFollowed()
+{
+    QFETCH(QByteArray, partHeader);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, dangling);
+    const QString file = writeFile(m_dir->filePath("msg.eml"), oneInMultipart(partHeader, body));
+    tmime info;
+    QCOMPARE(ParseMimeStructure(file, info), MimeParse::Mime);
+    const QString tmp = m_dir->filePath("tmp");
+    const QString victim = m_dir->filePath("victim.txt");
+    if (!dangling)
+        writeFile(victim, "precious");
+    const QString planted = QDir(tmp).filePath("part1.txt");
+    QVERIFY(QFile::link(victim, planted));
+
+    const QString decoded = DecodePart(info, file, 1, tmp, QStringLiteral("part"));
+    // The name is not usable: no result, the link is neither followed nor taken for a decoded file.
+    QCOMPARE(decoded, QString());
+    QVERIFY(QFileInfo(planted).isSymLink());
+    if (dangling)
+        QVERIFY(!QFileInfo::exists(victim));
+    else
+        QCOMPARE(readFile(victim), QByteArray("precious"));
+}
+
+void TestDecodePart::lineNumbersBeyond32Bits()
+{
+    // A part of a huge message: its lines lie beyond line 2^31 (the offset says where the part starts).
+    const QByteArray head = "MIME-Version: 1.0\r\n\r\n";
+    const QString file = writeFile(m_dir->filePath("msg.eml"), head + "one\r\ntwo\r\nthree\r\nfour\r\n");
+    tmime info;
+    trecmime p;
+    p.MType = QStringLiteral("TEXT");
+    p.Subtype = QStringLiteral("PLAIN");
+    p.Encoding = QStringLiteral("7BIT");
+    p.FirstLine = (qint64(1) << 31) - 2;
+    p.LastLine = p.FirstLine + 3;
+    p.FirstOffset = head.size();
+    info.Parts.append(p);
+    info.Count = 1;
+    const QString decoded = DecodePart(info, file, 1, m_dir->filePath("tmp"), QStringLiteral("H"));
+    QVERIFY(!decoded.isEmpty());
+    QCOMPARE(readFile(decoded), QByteArray("one\r\ntwo\r\nthree\r\nfour\r\n"));
 }
 
 ONDREL_TEST_CLASS(TestDecodePart)

@@ -19,6 +19,8 @@ private slots:
     void unfolding();
     void names_data();
     void names();
+    void displayText_data();
+    void displayText();
     void typeOfExtension();
     void boundaryDigits();
 };
@@ -139,6 +141,11 @@ void TestMimeHeaderLines::names_data()
     QTest::newRow("control-characters") << QStringLiteral("a\nb\u0001c.txt") << "abc.txt" << "txt";
     QTest::newRow("odd-extension") << "x.t/x" << "x" << "";
     QTest::newRow("extension-junk") << QStringLiteral("a.p d$f") << QStringLiteral("a.p d$f") << "pdf";
+    // Bidirectional controls would show "invoice\u202Etxt.exe" as "invoiceexe.txt".
+    QTest::newRow("bidi-override") << QStringLiteral("invoice\u202Etxt.exe") << "invoicetxt.exe" << "exe";
+    QTest::newRow("bidi-embeddings-isolates-marks")
+        << QStringLiteral("\u202Aa\u202B\u202C\u202Db\u2066\u2067\u2068\u2069\u200E\u200Fc.pdf") << "abc.pdf" << "pdf";
+    QTest::newRow("c1-controls") << QStringLiteral("a\u0080b\u0085\u009Fc.txt") << "abc.txt" << "txt";
 }
 
 void TestMimeHeaderLines::names()
@@ -150,6 +157,28 @@ void TestMimeHeaderLines::names()
     QCOMPARE(reduced, safe);
     const qsizetype dot = reduced.lastIndexOf(u'.');
     QCOMPARE(SafeExtension(dot < 0 ? QString() : reduced.mid(dot + 1)), extension);
+}
+
+void TestMimeHeaderLines::displayText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain-and-non-latin") << QStringLiteral("Caf\u00e9 \u05e9\u05dc\u05d5\u05dd")
+                                         << QStringLiteral("Caf\u00e9 \u05e9\u05dc\u05d5\u05dd");
+    QTest::newRow("override-reorders") << QStringLiteral("Invoice \u202Efdp.exe") << "Invoice fdp.exe";
+    QTest::newRow("all-bidi-controls")
+        << QStringLiteral("a\u061C\u200E\u200F\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069b") << "ab";
+    QTest::newRow("c1-and-del") << QStringLiteral("a\u0080\u009B\u009F\u007Fb") << "ab";
+    QTest::newRow("line-ends-and-tabs-become-blanks") << QStringLiteral("a\tb\r\nc\u0001d") << "a b  cd";
+    // Joiners and other format characters are part of ordinary text.
+    QTest::newRow("joiners-kept") << QStringLiteral("\u0915\u094D\u200D\u0937") << QStringLiteral("\u0915\u094D\u200D\u0937");
+}
+
+void TestMimeHeaderLines::displayText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(DisplayText(text), shown);
 }
 
 void TestMimeHeaderLines::typeOfExtension()
