@@ -264,6 +264,12 @@ public:
         });
         listen(QHostAddress::LocalHost, 0);
     }
+    // The relayed sockets go first: their last signals still reach a whole Tap.
+    ~Tap() override
+    {
+        for (QTcpSocket *s : findChildren<QTcpSocket *>())
+            s->disconnect();
+    }
     QByteArray wire;
     bool clientGone = false;
 };
