@@ -64,6 +64,7 @@ TFFinger::TFFinger(ClientSocket *socket, QWidget *parent)
     CBMemo->addItems(m_history.entries());
     CBMemo->setCurrentIndex(-1);
 
+    startOnReturn(this, BFinger);
     connect(BFinger, &QPushButton::clicked, this, &TFFinger::BFingerClick);
     connect(BExit, &QPushButton::clicked, this, &QWidget::close);
     connect(CBMemo, &QComboBox::activated, this, &TFFinger::CBMemoChange);

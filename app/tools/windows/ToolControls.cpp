@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace ondrel {
 
@@ -36,11 +37,24 @@ QHBoxLayout *okCloseRow(QWidget *parent, QPushButton **ok, QPushButton **close)
     *close = new QPushButton(Strings::text(Str::Close), parent);
     (*close)->setObjectName(QStringLiteral("BCancel"));
     QObject::connect(*close, &QPushButton::clicked, parent, &QWidget::close);
+    startOnReturn(parent, *ok);
     auto *row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(*ok);
     row->addWidget(*close);
     return row;
+}
+
+void startOnReturn(QWidget *window, QPushButton *start)
+{
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *s = new QShortcut(QKeySequence(key), window);
+        s->setContext(Qt::WindowShortcut);
+        QObject::connect(s, &QShortcut::activated, start, [start] {
+            if (start->isEnabled() && start->isVisible())
+                start->click();
+        });
+    }
 }
 
 void addToComboList(QComboBox *box, const QString &text)

@@ -18,6 +18,8 @@ QComboBox *historyCombo(QWidget *parent, const QString &name, bool editable = tr
 QLineEdit *resultEdit(QWidget *parent, const QString &name);
 // The "&Ok" (BOk, default) and "&Close" (BCancel, closes parent) buttons, right-aligned.
 QHBoxLayout *okCloseRow(QWidget *parent, QPushButton **ok, QPushButton **close);
+// Return or Enter anywhere in window presses start (when enabled), as OK in a dialog would.
+void startOnReturn(QWidget *window, QPushButton *start);
 // Adds text to the combo box's list unless the list holds it already.
 void addToComboList(QComboBox *box, const QString &text);
 

@@ -150,6 +150,33 @@ private slots:
         QVERIFY(dialogs.shown.isEmpty());
     }
 
+    void returnStartsTheQuery()
+    {
+        // Typed into the real controls: Return in the host box starts the query, as OK would.
+        UserFile user;
+        ScriptedDialogs dialogs;
+        auto *socket = manualSocket();
+        TFEcho w(socket);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.CBHost->setFocus();
+        QTest::keyClicks(w.CBHost, QStringLiteral("echo.test"));
+        QTest::keyClick(w.CBHost, Qt::Key_Return);
+        QCOMPARE(socket->openCount, 1);
+        QCOMPARE(socket->address(), QStringLiteral("echo.test"));
+        QVERIFY(!w.BOk->isEnabled());
+        QTest::keyClick(w.CBHost, Qt::Key_Return); // a running query: nothing more
+        QCOMPARE(socket->openCount, 1);
+        auto *fingerSocket = manualSocket();
+        TFFinger f(fingerSocket);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::keyClicks(f.CBHost, QStringLiteral("finger.test"));
+        QTest::keyClick(f.CBUser, Qt::Key_Enter);
+        QCOMPARE(fingerSocket->openCount, 1);
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
     void historyKeepsTheLastFive()
     {
         UserFile user("[echoserver]\nserver1=a\nserver2=b\nserver3=c\nserver4=d\nserver5=e\n");
