@@ -60,18 +60,17 @@ void TFRAS::FormShow()
 {
     LRAS->clear();
     setProperty("rasAvailable", true);
-    switch (RAS->start(property("GlobalIniPath").toString())) {
-    case DialUpSession::Start::Dialling:
+    const DialUpSession::Start started = RAS->start(property("GlobalIniPath").toString());
+    if (started == DialUpSession::Start::Dialling)
         return;
-    case DialUpSession::Start::NoManager:
+    // Nothing to dial: the window goes before the message is shown.
+    QDialog::reject();
+    if (started == DialUpSession::Start::NoManager) {
         setProperty("rasAvailable", false);
         showMessage(Strings::text(Str::NoRasLibrary));
-        break;
-    case DialUpSession::Start::NoEntry:
+    } else {
         showMessage(Strings::text(Str::NoRasEntry));
-        break;
     }
-    QDialog::reject();
 }
 
 void TFRAS::BCAncelClick()

@@ -57,6 +57,7 @@ void TFWInsockInfo::build(const SocketInfo &info)
     row->addStretch();
     row->addWidget(BOk);
     form->addRow(row);
+    BOk->setFocus();
     connect(BOk, &QPushButton::clicked, this, &QDialog::accept);
     WindowRegistry::instance().add(this, QStringLiteral("TFWInsockInfo"), nullptr);
 }
