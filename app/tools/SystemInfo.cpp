@@ -131,7 +131,12 @@ CpuInfo parseCpuInfo(const QByteArray &text)
 
 CpuInfo readCpuInfo(const QString &path) { return parseCpuInfo(readSmall(path)); }
 
-QString processorText(const CpuInfo &cpu) { return QStringLiteral("%1 %2").arg(cpu.count).arg(cpu.model); }
+QString processorText(const CpuInfo &cpu)
+{
+    if (cpu.count == 0 && cpu.model.isEmpty())
+        return {};   // nothing read: the label stays as it is
+    return QStringLiteral("%1 %2").arg(qMax(cpu.count, 1)).arg(cpu.model);
+}
 
 QString memoryText(quint64 totalBytes, quint64 availableBytes)
 {

@@ -38,7 +38,7 @@ struct CpuInfo {
 // The processors listed and the model name of the first that has one.
 CpuInfo parseCpuInfo(const QByteArray &text);
 CpuInfo readCpuInfo(const QString &path = QStringLiteral("/proc/cpuinfo"));
-// "%d %s": the count and the model name.
+// "%d %s": the count (at least 1) and the model name; empty when nothing was read.
 QString processorText(const CpuInfo &cpu);
 
 // "Tot: %1 KB     Avl: %2 KB" from bytes (64-bit, divided by 1024, truncated).

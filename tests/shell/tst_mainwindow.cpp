@@ -303,6 +303,17 @@ void TestMainWindow::windowPosition()
     const IniFile global(settings().GlobalIniPath);
     QCOMPARE(global.intValue(QStringLiteral("General"), QStringLiteral("xinitwindow"), 0), 200);
     QCOMPARE(global.intValue(QStringLiteral("General"), QStringLiteral("yinitwindow"), 0), 150);
+
+    // A global file holding the dial-up password stays private when the position is written to it.
+    Fixture g(QByteArray("[General]\nxinitwindow=120\n[RAS]\npassword=117084101\n"));
+    const QString path = settings().GlobalIniPath;
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    g.main->show();
+    g.main->close();
+    QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                              | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+    QCOMPARE(IniFile(path).value(QStringLiteral("RAS"), QStringLiteral("password")), QStringLiteral("117084101"));
 }
 
 void TestMainWindow::splashUnlessNosplash()

@@ -23,6 +23,7 @@ private slots:
         QTest::newRow("one Pentium") << "cpuinfo-pentium" << "1 Intel Pentium";
         QTest::newRow("four cores") << "cpuinfo-quad" << "4 Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz";
         QTest::newRow("no model name line") << "cpuinfo-arm" << "2 BCM2835";
+        QTest::newRow("unreadable") << "missing" << "";
     }
     void processor()
     {
