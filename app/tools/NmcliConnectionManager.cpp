@@ -202,7 +202,13 @@ void NmcliConnectionManager::startDial(const DialRequest &request)
     }
     const nmcli::Profile profile = m_profiles.at(request.entry);
     m_uuid = profile.uuid;
+    m_type = profile.type;
     report(RasState::OpeningPort);
+    // A profile bound to one device: the monitor's lines about other devices are not its steps.
+    const std::optional<QByteArray> bound = run({QStringLiteral("-g"), QStringLiteral("connection.interface-name"),
+                                                 QStringLiteral("connection"), QStringLiteral("show"),
+                                                 QStringLiteral("uuid"), m_uuid});
+    m_interface = bound ? QString::fromUtf8(*bound).trimmed() : QString();
 
     QStringList upArgs{QStringLiteral("connection"), QStringLiteral("up"), QStringLiteral("uuid"), m_uuid};
     if (request.useStored) {
@@ -257,11 +263,9 @@ void NmcliConnectionManager::onMonitorOutput()
         // Only the steps on the way: whether the connection came up is what "connection up" says.
         if (!m || m->state == RasState::Connected || m->state == RasState::Disconnected)
             continue;
-        QString type;
-        for (const nmcli::Profile &p : m_profiles)
-            if (p.uuid == m_uuid)
-                type = p.type;
-        report(m->state, type, m->device);
+        if (!m_interface.isEmpty() && m->device != m_interface)
+            continue;
+        report(m->state, m_type, m->device);
     }
 }
 

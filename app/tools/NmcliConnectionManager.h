@@ -79,6 +79,8 @@ private:
     QString m_program;
     QList<nmcli::Profile> m_profiles;
     QString m_uuid;                    // the profile being dialled or up
+    QString m_type;                    // its type
+    QString m_interface;               // the device it is bound to (empty: any)
     QPointer<QProcess> m_up;
     QPointer<QProcess> m_monitor;
     QByteArray m_monitorBuffer;

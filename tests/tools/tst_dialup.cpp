@@ -320,6 +320,7 @@ private slots:
         m.dial(r);
         QTRY_VERIFY_WITH_TIMEOUT(states.contains(finalState), 5000);
         QVERIFY(states.contains(int(RasState::UsingDevice)));
+        QVERIFY(!states.contains(int(RasState::DeviceConnected)));   // another device's step
         QCOMPARE(states.first(), int(RasState::OpeningPort));
         if (upExit == 0)
             QCOMPARE(m.ipAddress(), QStringLiteral("10.64.0.7"));
