@@ -416,9 +416,13 @@ void TFOndrel::dialUpAtStart()
         MIRASDial->setEnabled(false);
         return;
     }
-    // The dial-up window lists the phone-book entries and reports when there is none.
-    showModal(QStringLiteral("TFRAS"),
-              {{QStringLiteral("GlobalIniPath"), s.GlobalIniPath}, {QStringLiteral("atStartUp"), true}}, false);
+    // The dial-up window lists the phone-book entries and reports when there is none, or when the
+    // machine has no connection manager; then the menu's dial command goes too.
+    QWidget *ras = showModal(QStringLiteral("TFRAS"),
+                             {{QStringLiteral("GlobalIniPath"), s.GlobalIniPath}, {QStringLiteral("atStartUp"), true}},
+                             false);
+    if (ras && ras->property("rasAvailable").isValid() && !ras->property("rasAvailable").toBool())
+        MIRASDial->setEnabled(false);
 }
 
 bool TFOndrel::setupNeeded(const QString &host, int port)

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -117,7 +118,21 @@ private slots:
     void passwordCheckAfterLogin();
     void subscribeReportsSent();
     void profileMessagesShown();
+    void dialUpAtStart_data();
+    void dialUpAtStart();
+    void dialHangsUpWhenConnected();
 };
+
+namespace {
+// Stands in for the dial-up window: says whether a connection manager is there, counts hang-ups.
+class DialWindow : public QWidget {
+    Q_OBJECT
+public:
+    int hangUps = 0;
+public slots:
+    void hangUp() { ++hangUps; }
+};
+} // namespace
 
 void TestMainWindow::namesItsPlatform()
 {
@@ -288,6 +303,17 @@ void TestMainWindow::windowPosition()
     const IniFile global(settings().GlobalIniPath);
     QCOMPARE(global.intValue(QStringLiteral("General"), QStringLiteral("xinitwindow"), 0), 200);
     QCOMPARE(global.intValue(QStringLiteral("General"), QStringLiteral("yinitwindow"), 0), 150);
+
+    // A global file holding the dial-up password stays private when the position is written to it.
+    Fixture g(QByteArray("[General]\nxinitwindow=120\n[RAS]\npassword=117084101\n"));
+    const QString path = settings().GlobalIniPath;
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    g.main->show();
+    g.main->close();
+    QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                              | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+    QCOMPARE(IniFile(path).value(QStringLiteral("RAS"), QStringLiteral("password")), QStringLiteral("117084101"));
 }
 
 void TestMainWindow::splashUnlessNosplash()
@@ -629,6 +655,64 @@ void TestMainWindow::profileMessagesShown()
     f.main->startUpLogin();
     QCOMPARE(f.dialogs.questions(), QStringList{"carol has not user directory. Do you want to create a new one?"});
     QVERIFY(!QFileInfo::exists(f.profile.usersDir() + QStringLiteral("/carol")));
+}
+
+void TestMainWindow::dialUpAtStart_data()
+{
+    QTest::addColumn<int>("useRas");
+    QTest::addColumn<QString>("window");   // "none": no dial-up window; else its rasAvailable
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("dialEnabled");
+    QTest::newRow("dial-up not wanted") << 0 << "true" << false << "" << true;
+    QTest::newRow("dial-up window present") << 1 << "true" << true << "" << true;
+    QTest::newRow("no connection manager") << 1 << "false" << true << "" << false;
+    QTest::newRow("no dial-up window") << 1 << "none" << false << "No RAS dll on your system!" << false;
+}
+
+// At start the dial-up window is shown when useras is 1; when it finds no connection manager the
+// dial command is disabled.
+void TestMainWindow::dialUpAtStart()
+{
+    QFETCH(int, useRas);
+    QFETCH(QString, window);
+    QFETCH(bool, shown);
+    QFETCH(QString, message);
+    QFETCH(bool, dialEnabled);
+    Fixture f("[RAS]\nuseras=" + QByteArray::number(useRas) + "\n");
+    QPointer<DialWindow> ras;
+    if (window != u"none")
+        WindowRegistry::instance().registerFactory(QStringLiteral("TFRAS"), [&](const WindowArgs &) -> QWidget * {
+            ras = new DialWindow;
+            ras->setProperty("rasAvailable", window == u"true");
+            return ras;
+        });
+    f.main->setLoginRunner([] { return false; });
+    f.main->startUpLogin();
+    QCOMPARE(bool(ras) && ras->isVisible(), shown);
+    if (shown)
+        QCOMPARE(ras->property("GlobalIniPath").toString(), settings().GlobalIniPath);
+    QCOMPARE(f.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(f.enabled(QStringLiteral("MIRASDial")), dialEnabled);
+    delete ras;
+}
+
+// "RAS Dial/Hangup" while the program's connection is up hangs up instead of dialling.
+void TestMainWindow::dialHangsUpWhenConnected()
+{
+    Fixture f;
+    DialWindow *ras = new DialWindow;
+    std::unique_ptr<QWidget> owner(ras);
+    WindowRegistry::instance().add(ras, QStringLiteral("TFRAS"), nullptr);
+    WindowRegistry::instance().registerFactory(QStringLiteral("TFRAS"), [ras](const WindowArgs &) { return ras; });
+    settings().RasConnected = true;
+    f.find<QAction>(QStringLiteral("MIRASDial"))->trigger();
+    QCOMPARE(ras->hangUps, 1);
+    QVERIFY(!ras->isVisible());
+    settings().RasConnected = false;
+    f.find<QAction>(QStringLiteral("MIRASDial"))->trigger();
+    QCOMPARE(ras->hangUps, 1);
+    QVERIFY(ras->isVisible());
 }
 
 ONDREL_TEST_CLASS(TestMainWindow)

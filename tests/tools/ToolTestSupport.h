@@ -75,6 +75,28 @@ struct ClockRecorder {
     ~ClockRecorder() { installClockSetter(previous); }
 };
 
+inline void writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(contents);
+}
+
+// The global file (0600, as the setup dialog writes one with a password) in a temporary folder.
+struct GlobalFile {
+    QTemporaryDir dir;
+    QString path;
+    explicit GlobalFile(const QByteArray &contents)
+    {
+        resetSettings();
+        path = dir.path() + QStringLiteral("/ondrel.ini");
+        writeFile(path, contents);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        settings().GlobalIniPath = path;
+    }
+    ~GlobalFile() { resetSettings(); }
+};
+
 // The profile file of a logged-in user in a temporary folder, open as settings().UserIni.
 struct UserFile {
     QTemporaryDir dir;
@@ -83,10 +105,7 @@ struct UserFile {
     {
         resetSettings();
         path = dir.path() + QStringLiteral("/ondrel.ini");
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(contents);
-        f.close();
+        writeFile(path, contents);
         Settings &s = settings();
         s.UserName = QStringLiteral("bob");
         s.UserDir = dir.path();

@@ -3,7 +3,8 @@
 
 namespace ondrel {
 
-// TFFinger, TFNSLookup, TFEcho and TFTimeServer, each over a TCP socket.
+// TFFinger, TFNSLookup, TFEcho and TFTimeServer, each over a TCP socket; the dial-up window
+// TFRAS, the socket information window TFWInsockInfo and the about box TAboutBoxDlg.
 void registerToolWindows();
 
 } // namespace ondrel
