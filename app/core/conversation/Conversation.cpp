@@ -106,6 +106,14 @@ void Conversation::open(const QString &host, int port, int firstState)
     m_socket->open();
 }
 
+void Conversation::holdBusyCursor(bool shown)
+{
+    if (!shown)
+        m_cursor.reset();
+    else if (m_wantCursor && m_running && !m_cursor)
+        m_cursor = std::make_unique<Hourglass>();
+}
+
 bool Conversation::isOpen() const { return !m_ended && m_socket->isConnected(); }
 
 void Conversation::onConnected()

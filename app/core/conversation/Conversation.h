@@ -94,6 +94,8 @@ public:
     void setProgress(Progress *progress) { m_progress = progress; }
     // Show the busy cursor from open() until the conversation ends.
     void setBusyCursor(bool on) { m_wantCursor = on; }
+    // Takes the busy cursor away while the user is asked something, and brings it back.
+    void holdBusyCursor(bool shown);
     // A transcript of the conversation: "C: " / "S: " per line as framed, secrets masked.
     void setTranscript(QIODevice *device) { m_transcript = device; }
 

@@ -3,7 +3,6 @@
 #include "servers/forwards/ForwardsPassword.h"
 
 #include "mime/types/NotifySound.h"
-#include "platform/Hourglass.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 #include "core/config/Settings.h"
@@ -17,14 +16,9 @@ bool isRefusal(int code) { return code >= 400 && code <= 599; }
 
 ForwardsSession::ForwardsSession(ClientSocket *socket, QObject *parent) : Conversation(socket, parent)
 {
+    setBusyCursor(true);
     // Runs after the base class has failed the conversation with the socket's text.
-    connect(socket, &ClientSocket::openFailed, this, [this] {
-        if (m_running) {
-            m_running = false;
-            m_cursor.reset();
-            emit done(After::CancelOnly);
-        }
-    });
+    connect(socket, &ClientSocket::openFailed, this, [this] { emitDone(After::CancelOnly); });
 }
 
 ForwardsSession::~ForwardsSession() = default;
@@ -60,8 +54,7 @@ bool ForwardsSession::start(const QString &host, int port, const QString &user)
     m_nextLine = 0;
     m_eraseOnly = false;
     m_listLines.clear();
-    m_running = true;
-    m_cursor = std::make_unique<Hourglass>();
+    m_doneSent = false;
     open(host, port, Greeting);
     return true;
 }
@@ -69,39 +62,39 @@ bool ForwardsSession::start(const QString &host, int port, const QString &user)
 void ForwardsSession::send(const QByteArray &command, int nextState, bool secret)
 {
     setState(nextState);
-    if (!sendCommand(command, secret)) { // the conversation failed with the reason
-        m_running = false;
-        m_cursor.reset();
-        emit done(After::KeepOpen);
-    }
+    if (!sendCommand(command, secret)) // the conversation failed with the reason
+        emitDone(After::KeepOpen);
+}
+
+void ForwardsSession::emitDone(After after)
+{
+    if (m_doneSent)
+        return;
+    m_doneSent = true;
+    emit done(after);
 }
 
 void ForwardsSession::endWith(Failure::Kind kind, const QString &text, After after)
 {
-    if (!m_running)
+    if (!isRunning())
         return;
-    m_running = false;
-    m_cursor.reset();
     fail(kind, text);
-    emit done(after);
+    emitDone(after);
 }
 
 void ForwardsSession::succeed(After after)
 {
-    if (!m_running)
+    if (!isRunning())
         return;
-    m_running = false;
-    m_cursor.reset();
     finish();
-    emit done(after);
+    emitDone(after);
 }
 
 void ForwardsSession::abandon()
 {
-    if (!m_running)
+    if (!isRunning())
         return;
-    m_running = false;
-    m_cursor.reset();
+    m_doneSent = true; // nothing more for the window: it is going
     fail(Failure::Kind::Local, {});
 }
 
@@ -110,10 +103,10 @@ void ForwardsSession::askPassword()
     // The server waits while the user types: no time-out meanwhile.
     setWatchdogInterval(0);
     setComponentTimeOut(0);
-    m_cursor.reset();
+    holdBusyCursor(false);
     PlayNotifySound();
     AskForwardsPassword();
-    m_cursor = std::make_unique<Hourglass>();
+    holdBusyCursor(true);
     setWatchdogInterval(m_timeOutMs);
     setComponentTimeOut(m_timeOutMs / 1000);
 }

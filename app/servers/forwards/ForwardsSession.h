@@ -7,11 +7,8 @@
 #include "core/conversation/Conversation.h"
 
 #include <QStringList>
-#include <memory>
 
 namespace ondrel {
-
-class Hourglass;
 
 class ForwardsSession : public Conversation {
     Q_OBJECT
@@ -32,7 +29,7 @@ public:
     // Replaces the server's list with addresses (no empty entries); an empty list only erases.
     bool startSave(const QString &host, int port, const QString &user, const QStringList &addresses);
     Mode mode() const { return m_mode; }
-    bool running() const { return m_running; }
+    bool running() const { return isRunning(); }
     // Ends a running conversation at once: connection closed, nothing shown, no done().
     void abandon();
     // The watchdog and count-down interval in ms (the TimeOut setting).
@@ -54,6 +51,8 @@ private:
     // Ends with a failure: text shown (none when empty), then done(after).
     void endWith(Failure::Kind kind, const QString &text, After after);
     void succeed(After after);
+    // done(after), once per conversation.
+    void emitDone(After after);
     void askPassword();
     void sendNextAdd();
     void showReply(const QByteArray &line);
@@ -63,10 +62,9 @@ private:
     QStringList m_addresses;
     int m_nextLine = 0;
     bool m_eraseOnly = false;
-    bool m_running = false;
+    bool m_doneSent = false;
     int m_timeOutMs = 0;
     QList<QByteArray> m_listLines;
-    std::unique_ptr<Hourglass> m_cursor;
 };
 
 } // namespace ondrel

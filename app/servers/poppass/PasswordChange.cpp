@@ -21,7 +21,6 @@ PasswordChange::PasswordChange(ClientSocket *socket, QObject *parent) : Conversa
     setBusyCursor(true);
     // The passwords are kept no longer than the conversation.
     const auto ended = [this] {
-        m_running = false;
         m_old.fill('\0');
         m_new.fill('\0');
         m_old.clear();
@@ -45,7 +44,6 @@ bool PasswordChange::start(const QString &host, int port, const QString &user, c
     m_old = oldPassword.toUtf8();
     m_new = newPassword.toUtf8();
     m_refusal.clear();
-    m_running = true;
     open(host, port, Greeting);
     return true;
 }

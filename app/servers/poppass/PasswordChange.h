@@ -21,7 +21,7 @@ public:
     bool start(const QString &host, int port, const QString &user, const QString &oldPassword,
                const QString &newPassword);
     // True from start() until the conversation ended.
-    bool running() const { return m_running; }
+    bool running() const { return isRunning(); }
     // The server's text of the last refusal.
     QString refusal() const { return m_refusal; }
     // True when a text cannot travel as a command argument (holds CR or LF).
@@ -46,7 +46,6 @@ private:
     QByteArray m_old;
     QByteArray m_new;
     QString m_refusal;
-    bool m_running = false;
 };
 
 } // namespace ondrel
