@@ -9,7 +9,7 @@ SUDO=""
 PACKAGES=(
   g++ cmake ninja-build qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins qt6-l10n-tools
   qtkeychain-qt6-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good libcompfaceg1-dev
-  compface macutils sharutils clang libclang-rt-14-dev xvfb xauth x11-utils imagemagick
+  compface macutils sharutils clang libclang-rt-14-dev xvfb xauth x11-utils xdotool imagemagick
   fonts-dejavu-core shared-mime-info openssl python3 coreutils time
 )
 

@@ -3,6 +3,7 @@
 #  1. unit tests (ctest label "unit") in build/;
 #  2. integration tests (label "integration") against the real servers that
 #     tests/peers/ starts on loopback;
+#     then the end-to-end scenarios (tests/e2e: the program on Xvfb, driven by xdotool);
 #  3. unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer in build-asan/;
 #  4. each fuzz target for a bounded time under AddressSanitizer (build-fuzz/);
 #  5. every benchmark at a small size (ONDREL_BENCH=0 skips them).
@@ -49,6 +50,15 @@ count_ctest ctest --test-dir build -L unit -j"$jobs" --output-on-failure --timeo
 if [ -f tests/peers/with-servers.sh ] && grep -rqs 'LABELS integration' tests; then
   step "integration tests against the real servers"
   count_ctest bash tests/peers/with-servers.sh ctest --test-dir "$root/build" -L integration --output-on-failure --timeout 900 || status=1
+fi
+
+if [ -x tests/e2e/run.sh ]; then
+  step "end-to-end scenarios: the program on Xvfb against the real servers (screenshots in build/e2e-shots)"
+  e2e_log="$logs/e2e.log"
+  bash tests/e2e/run.sh "$root/build" 2>&1 | tee "$e2e_log" || status=1
+  passed=$((passed + $(grep -c ': passed$' "$e2e_log" || true)))
+  failed=$((failed + $(grep -c ': FAILED' "$e2e_log" || true)))
+  grep -q ': passed$\|: FAILED' "$e2e_log" || { failed=$((failed + 1)); status=1; }
 fi
 
 step "sanitizer build (ASan + UBSan) and unit tests"

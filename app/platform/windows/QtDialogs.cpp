@@ -1,6 +1,7 @@
 #include "platform/windows/QtDialogs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -10,10 +11,26 @@ namespace ondrel {
 namespace {
 QWidget *activeParent() { return QApplication::activeWindow(); }
 QString appTitle() { return QApplication::applicationDisplayName(); }
+
+// With ONDREL_DIALOG_LOG set (the end-to-end tests), every box notes what it shows
+// in that file, a line each, before it is shown: what a user reads, never what is typed.
+void note(const char *kind, const QString &text)
+{
+    const QString path = qEnvironmentVariable("ONDREL_DIALOG_LOG");
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return;
+    QString line = text;
+    line.replace(u'\n', u' ');
+    f.write(QByteArray(kind) + '\t' + line.toUtf8() + '\n');
 }
+} // namespace
 
 void QtDialogs::message(const QString &text)
 {
+    note("message", text);
     QMessageBox box(QMessageBox::NoIcon, appTitle(), text, QMessageBox::Ok, activeParent());
     box.exec();
 }
@@ -32,6 +49,7 @@ Dialogs::Answer QtDialogs::ask(Kind kind, const QString &caption, const QString 
         std = QMessageBox::Ok | QMessageBox::Cancel;
     else if (buttons == Buttons::YesNo)
         std = QMessageBox::Yes | QMessageBox::No;
+    note("ask", text);
     QMessageBox box(icon, caption.isEmpty() ? appTitle() : caption, text, std, activeParent());
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
@@ -46,6 +64,7 @@ Dialogs::Answer QtDialogs::ask(Kind kind, const QString &caption, const QString 
 std::optional<QString> QtDialogs::input(const QString &caption, const QString &prompt,
                                         const QString &initial, bool masked)
 {
+    note("input", prompt);
     bool ok = false;
     QString text = QInputDialog::getText(activeParent(), caption, prompt,
                                          masked ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);

@@ -1,0 +1,54 @@
+#!/bin/bash
+# usage: tests/e2e/run.sh BUILD_DIR
+# Starts the real servers and an X server, then runs every scenario in a fresh
+# work folder of its own (users folder, global configuration pointing at the
+# servers). Exits with the number of failed scenarios (0: all passed).
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=$(cd "${1:?usage: run.sh BUILD_DIR}" && pwd)
+export ONDREL_BIN=$build/bin/ondrel SHOTS=$build/e2e-shots
+[ -x "$ONDREL_BIN" ] || { echo "$ONDREL_BIN is missing: build the program first" >&2; exit 2; }
+for tool in xvfb-run xdotool import; do
+    command -v "$tool" > /dev/null || { echo "$tool is missing: run scripts/install-deps.sh" >&2; exit 2; }
+done
+
+if [ -z "${ONDREL_SERVERS_ENV:-}" ]; then
+    exec bash "$here/../peers/with-servers.sh" bash "$0" "$build"
+fi
+source "$ONDREL_SERVERS_ENV"
+
+failed=0
+for scenario in "$here"/first_login.sh; do
+    name=$(basename "$scenario" .sh)
+    export WORK; WORK=$(mktemp -d "${TMPDIR:-/tmp}/ondrel-e2e-$name.XXXXXX")
+    mkdir -p "$WORK/users"
+    cat > "$WORK/ondrel.ini" << INI
+[general]
+usersdir=$WORK/users
+mailclient=0
+readmailinstartup=0
+timeout=20
+[mailserver]
+host=$ONDREL_HOST
+port=$ONDREL_POP3_PORT
+[smtpserver]
+host=$ONDREL_HOST
+port=$ONDREL_SMTP_PORT
+[nntpserver]
+host=$ONDREL_HOST
+port=$ONDREL_NNTP_PORT
+[passwordserver]
+host=$ONDREL_HOST
+port=$ONDREL_POPPASS_PORT
+INI
+    export ONDREL_DIALOG_LOG=$WORK/dialogs.log
+    # The global file is found in the current folder; nothing of the caller's desktop is read.
+    if (cd "$WORK" && HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data \
+            timeout 180 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$scenario"); then
+        rm -rf "$WORK"
+    else
+        echo "e2e $name: FAILED (work folder kept: $WORK; screenshots: $SHOTS/$name)"
+        failed=$((failed + 1))
+    fi
+done
+exit $failed
