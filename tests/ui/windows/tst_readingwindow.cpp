@@ -1,0 +1,436 @@
+#include "TestMain.h"
+#include "IndexFixture.h"
+#include "ReadingFixture.h"
+#include "ScriptedDialogs.h"
+
+#include "ui/windows/reading/TFInfo.h"
+#include "ui/windows/reading/TFReading.h"
+
+#include "core/config/Settings.h"
+#include "mime/types/NotifySound.h"
+#include "platform/windows/WindowRegistry.h"
+#include "store/indexfolder/IndexFolder.h"
+#include "store/windows/grid/TColorStringGrid.h"
+#include "store/windows/indexfolder/TFIndexFolder.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace ondrel;
+using namespace ondrel::test;
+
+namespace {
+
+// An index window that records what its reading window sends and answers 1507 with a file it is given.
+class FakeIndex : public QWidget, public MessageReceiver {
+public:
+    FakeIndex() { handle = WindowRegistry::instance().add(this, QStringLiteral("TFIndexFolder"), this); }
+    qintptr windowMessage(const WindowMessage &msg) override
+    {
+        received << msg;
+        if (msg.message == WM::IndexGoto && answer)
+            answer(int(msg.wparam), msg.lparam);
+        return 1;
+    }
+    QList<int> kinds() const
+    {
+        QList<int> out;
+        for (const WindowMessage &m : received)
+            out << m.message;
+        return out;
+    }
+    int handle = 0;
+    QList<WindowMessage> received;
+    std::function<void(int, qint64)> answer;
+};
+
+void deliverDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+const QList<QByteArray> kTop{"From: Bob <bob@example.com>", "To: me@example.com",
+                             "Date: Mon, 3 Mar 1997 10:15:00 +0100", "Subject: parts"};
+
+} // namespace
+
+class TestReadingWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<IndexProfile> m_profile;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<FakeIndex> m_index;
+    QPointer<TFReading> m_reader;
+    int m_alerts = 0;
+
+    QString tmp() const { return settings().TmpDirectory; }
+    // A message file of the index window, as the index writes it.
+    QString messageFile(const QByteArray &bytes)
+    {
+        static int n = 0;
+        const QString path = tmp() + u'/' + QString::number(m_index->handle) + QStringLiteral("_m") + QString::number(++n)
+                             + QStringLiteral(".txt");
+        writeFile(path, bytes);
+        return path;
+    }
+    TFReading *open(const QByteArray &message, qint64 number = 1, qint64 count = 1)
+    {
+        m_reader = new TFReading({{QStringLiteral("indexHandle"), m_index->handle},
+                                  {QStringLiteral("number"), number},
+                                  {QStringLiteral("count"), count},
+                                  {QStringLiteral("file"), messageFile(message)}});
+        m_reader->show();
+        return m_reader;
+    }
+    QStringList readerTempFiles() const
+    {
+        return QDir(tmp()).entryList({QString::number(m_reader->handle()) + QStringLiteral("_*")}, QDir::Files);
+    }
+    QByteArray partsMessage() const
+    {
+        return mimeMessage(
+            kTop, {{{"Content-Type: text/plain; charset=us-ascii"}, "the body text"},
+                   {{"Content-Type: image/gif; name=a.gif", "Content-Transfer-Encoding: base64"},
+                    base64Lines(tinyGif())},
+                   {{"Content-Type: image/jpeg; name=b.jpg", "Content-Transfer-Encoding: base64"},
+                    base64Lines(tinyPicture("JPG"))},
+                   {{"Content-Type: application/octet-stream; name=c.bmp", "Content-Transfer-Encoding: base64"},
+                    base64Lines(tinyPicture("BMP"))},
+                   {{"Content-Type: text/html"}, "<p>see <img src=\"cid:pic@x\"></p>"},
+                   {{"Content-Type: image/png; name=pic.png", "Content-ID: <pic@x>",
+                     "Content-Transfer-Encoding: base64"},
+                    base64Lines(tinyPicture("PNG"))},
+                   {{"Content-Type: application/pdf; name=doc.pdf"}, "%PDF-1.4"},
+                   {{"Content-Type: application/octet-stream; name=setup.exe"}, "MZ program"},
+                   {{"Content-Type: application/octet-stream; name=tool"}, "\x7f" "ELF binary"}});
+    }
+
+private slots:
+    void init()
+    {
+        WindowRegistry::instance().clear();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_profile = std::make_unique<IndexProfile>(
+            QList<std::pair<QString, QByteArray>>{{QStringLiteral("default"), sampleMailbox()}});
+        m_index = std::make_unique<FakeIndex>();
+        m_alerts = 0;
+        setNotifySoundSink([this](const QString &) { ++m_alerts; });
+        TFReading::setSeeHeaderFirst(false);
+    }
+    void cleanup()
+    {
+        delete m_reader;
+        deliverDeletes();
+        setNotifySoundSink({});
+        m_index.reset();
+        m_profile.reset();
+        m_dialogs.reset();
+        TFReading::setPrintToFile({});
+    }
+
+    // Opened from the local index window: its message, its caption, next and previous through 1507/1508,
+    // saved and printed flags, and 1505 with every file gone when it closes.
+    void fromIndexWindow()
+    {
+        m_index.reset();
+        registerReadingWindows();
+        QPointer<TFIndexFolder> w = new TFIndexFolder;
+        w->show();
+        w->SGMail->SelectRow(2);
+        w->BReadClick();
+        const QList<int> readers = WindowRegistry::instance().windowsOfClass(QStringLiteral("TFReading"));
+        QCOMPARE(readers.size(), 1);
+        m_reader = qobject_cast<TFReading *>(WindowRegistry::instance().window(readers.first()));
+        QVERIFY(m_reader);
+        QCOMPARE(m_reader->windowTitle(), QStringLiteral("2. me@smtp.example (05 Jan 98) apple"));
+        QVERIFY(m_reader->MemoRead->toPlainText().contains(QStringLiteral("second body")));
+        QCOMPARE(m_reader->CBAdjuntos->currentIndex(), 1);
+
+        const QString first = m_reader->file();
+        QTest::keyClick(m_reader->MemoRead, 'n');
+        QCOMPARE(m_reader->number(), qint64(3));
+        QVERIFY(m_reader->MemoRead->toPlainText().contains(QStringLiteral("third body")));
+        QVERIFY(!QFileInfo::exists(first));
+        QCOMPARE(w->SGMail->Cell(2, w->logic().rowOfNumber(3)), QStringLiteral("R-----"));
+        QTest::keyClick(m_reader->MemoRead, 'P');
+        QCOMPARE(m_reader->number(), qint64(2));
+        QVERIFY(m_reader->windowTitle().endsWith(QStringLiteral(") apple")));
+
+        m_dialogs->answerText(m_profile->path(QStringLiteral("copy")));
+        m_reader->MISaveTextFile->trigger();
+        QCOMPARE(m_dialogs->messages().last(), QStringLiteral("Message saved."));
+        QVERIFY(readFile(m_profile->path(QStringLiteral("copy"))).contains("second body"));
+        m_dialogs->answer(Dialogs::Answer::Ok);
+        TFReading::setPrintToFile(settings().UserDir + QStringLiteral("/print.pdf"));
+        m_reader->MIPrint->trigger();
+        QCOMPARE(w->SGMail->Cell(2, w->logic().rowOfNumber(2)), QStringLiteral("RPS---"));
+
+        const QString shown = m_reader->file();
+        QTest::keyClick(m_reader->MemoRead, Qt::Key_Escape);
+        deliverDeletes();
+        QVERIFY(!m_reader);
+        QCOMPARE(w->logic().Readers.entries(), QStringList{QStringLiteral("0.0.")});
+        QVERIFY(!QFileInfo::exists(shown));
+        w->close();
+        deliverDeletes();
+        delete w;
+    }
+
+    // At either end nothing is asked and the alert sounds; a refused 1507 puts the number back.
+    void navigationEnds()
+    {
+        TFReading *r = open(mimeMessage(kTop, {{{"Content-Type: text/plain"}, "x"}}), 1, 1);
+        r->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r));
+        r->BUp->click();
+        r->BDown->click();
+        QTest::keyClick(r, Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(m_index->received.isEmpty());
+        QCOMPARE(m_alerts, 3);
+        delete m_reader;
+        m_index->received.clear();
+
+        r = open(mimeMessage(kTop, {{{"Content-Type: text/plain"}, "x"}}), 2, 3);
+        m_index->answer = [this](int reader, qint64) {
+            WindowRegistry::instance().send(reader, WM::ReaderLoad, 0, 0);
+        };
+        r->BDown->click();
+        QCOMPARE(m_index->kinds(), QList<int>{WM::IndexGoto});
+        QCOMPARE(m_index->received[0].wparam, qintptr(r->handle()));
+        QCOMPARE(m_index->received[0].lparam, qintptr(1));
+        QCOMPARE(r->number(), qint64(2));
+        QCOMPARE(m_alerts, 4);
+        r->BUp->click();
+        QCOMPARE(m_index->received.last().lparam, qintptr(3));
+        QCOMPARE(r->number(), qint64(2));
+    }
+
+    // The controls bear their names, the menus their shortcuts; reply needs a login; the mailbox name is short.
+    void controlsAndMenus()
+    {
+        TFReading *r = open(mimeMessage(kTop, {{{"Content-Type: text/plain"}, "x"}}));
+        for (const char *name : {"MemoRead", "HTML", "Imagen", "GIF", "MP", "AVIPanel", "IXFace", "BURL", "LURL",
+                                 "CBAdjuntos", "BInfo", "BExternalViewer", "BSaveAttach", "BOk", "BReply",
+                                 "BSaveInbox", "CBMailbox", "BUp", "BDown"})
+            QVERIFY2(r->findChild<QWidget *>(QLatin1String(name)), name);
+        QCOMPARE(r->MInextMessage->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+        QCOMPARE(r->MIPrevious->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+        QCOMPARE(r->MIClose->shortcut(), QKeySequence(Qt::Key_Escape));
+        QCOMPARE(r->menuBar()->actions().first()->text(), QStringLiteral("&Message"));
+        QCOMPARE(r->BUp->toolTip(), QStringLiteral("Next"));
+        QCOMPARE(r->BDown->toolTip(), QStringLiteral("Previous"));
+        QVERIFY(!r->BReply->isVisible());
+        QVERIFY(!r->MIForward->isVisible());
+        QCOMPARE(r->CBMailbox->currentText(), QStringLiteral("default"));
+        r->CBMailbox->lineEdit()->clear();
+        QTest::keyClicks(r->CBMailbox->lineEdit(), QStringLiteral("abcdefghijk"));
+        QCOMPARE(r->CBMailbox->currentText(), QStringLiteral("abcdefgh"));
+        delete m_reader;
+
+        settings().LoggedIn = true;
+        r = open(mimeMessage(kTop, {{{"Content-Type: text/plain"}, "x"}}));
+        QVERIFY(r->BReply->isVisible());
+        settings().LoggedIn = false;
+    }
+
+    // Each part by its type; programs are never run; the header by Ctrl+H; the files go when the window closes.
+    void partsShown()
+    {
+        TFReading *r = open(partsMessage());
+        QCOMPARE(r->CBAdjuntos->count(), 10);
+        QCOMPARE(r->CBAdjuntos->itemText(1), QStringLiteral("Body (Number of Attachments: 8)"));
+        QCOMPARE(r->MemoRead->toPlainText(), QStringLiteral("the body text\n"));
+        QVERIFY(r->MemoRead->isVisible() && r->BSaveAttach->isVisible());
+
+        r->ShowPart(2);
+        QVERIFY2(r->GIF->isVisible() && !r->MemoRead->isVisible(), qPrintable(m_dialogs->shown.join(u'|') + QString::number(int(r->lastView()))));
+        QCOMPARE(r->GIF->pixmap().size(), QSize(1, 1));
+        for (int k : {3, 4}) {
+            r->ShowPart(k);
+            QCOMPARE(r->lastView(), PartView::Image);
+            QVERIFY(r->ImagenArea->isVisible());
+            QCOMPARE(r->Imagen->pixmap().size(), QSize(4, 3));
+        }
+        r->ShowPart(5);
+        QVERIFY(r->HTML->isVisible());
+        const QString pic = QDir(tmp()).absoluteFilePath(QString::number(r->handle()) + QStringLiteral("_6.png"));
+        QVERIFY(QFileInfo::exists(pic));
+        QVERIFY(r->HTML->toHtml().contains(QUrl::fromLocalFile(pic).toString()));
+        QVERIFY(!r->HTML->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(pic)).isNull());
+
+        r->ShowPart(7);
+        QVERIFY(r->MemoRead->toPlainText().contains(QStringLiteral("Type/SubType: APPLICATION\\PDF")));
+        QVERIFY(m_dialogs->messages().isEmpty());
+        for (int k : {8, 9}) {
+            r->ShowPart(k);
+            QCOMPARE(r->lastView(), PartView::Program);
+            QCOMPARE(m_dialogs->messages().last(),
+                     QStringLiteral("This part is a program. Ondrel never runs a program from a message; you can save it."));
+            QVERIFY(r->MemoRead->toPlainText().contains(QStringLiteral("I do not know how to display it!")));
+        }
+        r->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r));
+        QTest::keyClick(r, Qt::Key_H, Qt::ControlModifier);
+        QCOMPARE(r->CBAdjuntos->currentIndex(), 0);
+        QVERIFY(r->MemoRead->toPlainText().contains(QStringLiteral("Subject: parts")));
+        QVERIFY(!r->BSaveAttach->isVisible());
+        QTest::keyClick(r, Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(r->CBAdjuntos->currentIndex(), 1);
+
+        r->CBAdjuntos->setCurrentIndex(7);
+        r->BInfo->click();
+        QVERIFY(r->Info && r->Info->isVisible());
+        QCOMPARE(r->Info->windowTitle(), QStringLiteral("Attachment: 6"));
+        QVERIFY(r->Info->MemoInfo->toPlainText().startsWith(QStringLiteral("Name: doc.pdf\n")));
+        r->Info->close();
+
+        QVERIFY(!readerTempFiles().isEmpty());
+        const QString file = r->file();
+        r->close();
+        deliverDeletes();
+        QVERIFY(!m_reader);
+        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(m_index->kinds(), QList<int>{WM::IndexReaderClosed});
+        QVERIFY(QDir(tmp()).entryList(QDir::Files).isEmpty());
+    }
+
+    // An HTML part's remote picture and style sheet are never fetched.
+    void remoteContentNotFetched()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QByteArray url = "http://127.0.0.1:" + QByteArray::number(server.serverPort());
+        TFReading *r = open(mimeMessage(
+            kTop, {{{"Content-Type: text/html"},
+                    "<html><head><link rel=stylesheet href=\"" + url + "/s.css\"></head><body><img src=\"" + url
+                        + "/a.png\"><img src=\"file:///etc/hostname\"></body></html>"}}));
+        QVERIFY(r->HTML->isVisible());
+        QVERIFY(!server.waitForNewConnection(30));
+        QVERIFY(r->HTML->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname"))).isNull());
+    }
+
+    // Saving a part: the proposal is the bare name; an existing file is replaced only after the question.
+    void saveAttachment()
+    {
+        TFReading *r = open(mimeMessage(
+            kTop, {{{"Content-Type: text/plain"}, "body"},
+                   {{"Content-Type: application/octet-stream; name=\"../x/data.bin\"", "Content-Transfer-Encoding: base64"},
+                    base64Lines("saved bytes")}}));
+        r->CBAdjuntos->setCurrentIndex(2);
+        r->ShowPart(2);
+        const QString target = settings().UserDir + QStringLiteral("/out.bin");
+        m_dialogs->answerText(target);
+        r->BSaveAttach->click();
+        QCOMPARE(readFile(target), QByteArray("saved bytes"));
+        QCOMPARE(m_dialogs->messages().last(), QStringLiteral("Attachment saved successfully!"));
+
+        writeFile(target, "old");
+        m_dialogs->answerText(target);
+        m_dialogs->answer(Dialogs::Answer::Cancel);
+        r->BSaveAttach->click();
+        QCOMPARE(m_dialogs->questions().last(), QStringLiteral("File already exists. Overwrite it?"));
+        QCOMPARE(readFile(target), QByteArray("old"));
+        m_dialogs->answerText(target);
+        m_dialogs->answer(Dialogs::Answer::Ok);
+        r->BSaveAttach->click();
+        QCOMPARE(readFile(target), QByteArray("saved bytes"));
+
+        // The moved file left the cache: showing the part decodes it again.
+        r->ShowPart(2);
+        QCOMPARE(readerTempFiles().filter(QStringLiteral("_2.bin")).size(), 1);
+    }
+
+    // Text limits and charsets in the window: the truncation notice, the warning for an unknown charset only.
+    void textNotices()
+    {
+        QByteArray big;
+        for (int i = 0; i < 2500; ++i)
+            big += "a line of the long text part, long enough to pass the limit " + QByteArray::number(i) + "\r\n";
+        TFReading *r = open(mimeMessage(kTop, {{{"Content-Type: text/plain; charset=koi8-r"}, big}}));
+        QCOMPARE(r->MemoRead->document()->blockCount(), 201);
+        QCOMPARE(m_dialogs->shown,
+                 QStringList{QStringLiteral("Not enough memory! Message is shown truncated but can be saved or decoded.")});
+        delete m_reader;
+        m_dialogs->clear();
+
+        r = open(mimeMessage(kTop, {{{"Content-Type: text/plain; charset=x-unknown"}, "caf\xe9"}}));
+        QCOMPARE(r->MemoRead->toPlainText(), QStringLiteral("caf\u00e9\n"));
+        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Your display is not set for the character set of "
+                                                                   "the message. Some chars may be displayed incorrectly.")});
+    }
+
+    // Saving in a mailbox appends the message after a separator and tells the index (1504).
+    void saveInMailbox()
+    {
+        const QByteArray message = mimeMessage(kTop, {{{"Content-Type: text/plain"}, "mailbox body"}});
+        TFReading *r = open(message, 4, 5);
+        r->CBMailbox->setEditText(QStringLiteral("keep"));
+        r->BSaveInbox->click();
+        const QByteArray saved = readFile(m_profile->path(QStringLiteral("keep")));
+        QVERIFY2(saved.startsWith("From bob@example.com "), saved.left(60));
+        QCOMPARE(saved.mid(saved.indexOf("\r\n") + 2), message);
+        QCOMPARE(m_index->kinds(), QList<int>{WM::IndexSaved});
+        QCOMPARE(m_index->received[0].lparam, qintptr(4));
+        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Message saved.")});
+        QVERIFY(settings().MailboxNames.contains(QStringLiteral("keep")));
+        QVERIFY(r->CBMailbox->findText(QStringLiteral("keep")) >= 0);
+
+        r->CBMailbox->setEditText(QStringLiteral("a/b"));
+        r->BSaveInbox->click();
+        QCOMPARE(m_dialogs->messages().last(), QStringLiteral("Error writing to file!"));
+        QCOMPARE(m_index->received.size(), 1);
+    }
+
+    // Printing asks first and reports 1503; the PDF holds the text view's lines.
+    void printToPdf()
+    {
+        TFReading *r = open(mimeMessage(kTop, {{{"Content-Type: text/plain"}, "printed words"}}), 2, 2);
+        const QString pdf = settings().UserDir + QStringLiteral("/out.pdf");
+        TFReading::setPrintToFile(pdf);
+        m_dialogs->answer(Dialogs::Answer::Cancel);
+        r->MIPrint->trigger();
+        QVERIFY(!QFileInfo::exists(pdf));
+        QVERIFY(m_index->received.isEmpty());
+        m_dialogs->answer(Dialogs::Answer::Ok);
+        r->MIPrint->trigger();
+        QVERIFY(m_dialogs->questions().last().startsWith(QStringLiteral("Your message will be printed on: ")));
+        QVERIFY(readFile(pdf).startsWith("%PDF"));
+        QCOMPARE(m_index->kinds(), QList<int>{WM::IndexPrinted});
+        QCOMPARE(m_index->received[0].lparam, qintptr(2));
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        QProcess p;
+        p.start(pdftotext, {pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(5000));
+        QVERIFY(p.readAllStandardOutput().contains("printed words"));
+    }
+
+    // With the see-header-first switch on, a message opens on its header.
+    void seeHeaderFirst()
+    {
+        TFReading *r = open(mimeMessage(kTop, {{{"Content-Type: text/plain"}, "x"}}));
+        r->MISeeHeaderFirst->trigger();
+        QVERIFY(TFReading::seeHeaderFirst());
+        QCOMPARE(r->CBAdjuntos->currentIndex(), 0);
+        delete m_reader;
+        r = open(mimeMessage(kTop, {{{"Content-Type: text/plain"}, "x"}}));
+        QCOMPARE(r->CBAdjuntos->currentIndex(), 0);
+        QVERIFY(r->MISeeHeaderFirst->isChecked());
+        QVERIFY(r->MemoRead->toPlainText().contains(QStringLiteral("From: Bob <bob@example.com>")));
+    }
+};
+
+ONDREL_TEST_CLASS(TestReadingWindow)
+#include "tst_readingwindow.moc"
