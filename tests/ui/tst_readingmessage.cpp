@@ -125,6 +125,25 @@ private slots:
         QCOMPARE(int(ChoosePartView(p, NameExtension(p), file)), view);
     }
 
+    // A retrieved message in the server's form becomes the message as sent; the status line stays.
+    void unstuff_data()
+    {
+        QTest::addColumn<QByteArray>("retrieved");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("pop3") << joinLines({"+OK message follows", "Subject: s", "", "..x", "...", "y.", "."})
+                              << joinLines({"+OK message follows", "Subject: s", "", ".x", "..", "y."});
+        QTest::newRow("lf only") << QByteArray("Subject: s\n\n..a\n.\n") << QByteArray("Subject: s\n\n.a\n");
+        QTest::newRow("no end line") << joinLines({"Subject: s", "", "body"}) << joinLines({"Subject: s", "", "body"});
+    }
+    void unstuff()
+    {
+        QFETCH(QByteArray, retrieved);
+        QFETCH(QByteArray, sent);
+        const QString path = write(retrieved);
+        QVERIFY(UnstuffMessageFile(path));
+        QCOMPARE(readFile(path), sent);
+    }
+
     // A text longer than the view takes shows its first 200 lines; a shorter one shows whole.
     void textLimits()
     {

@@ -157,6 +157,36 @@ QStringList ReadingMessage::entries() const
     return e;
 }
 
+bool UnstuffMessageFile(const QString &path)
+{
+    QFile in;
+    if (!OpenRegularFile(in, path))
+        return false;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return false;
+    in.close();
+    QByteArray out;
+    out.reserve(bytes.size());
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', pos);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArrayView line(bytes.constData() + pos, end - pos);
+        QByteArrayView content = line;
+        while (content.endsWith('\n') || content.endsWith('\r'))
+            content.chop(1);
+        if (content == ".")
+            break; // the end of the server's reply
+        out.append(line.startsWith("..") ? line.sliced(1) : line);
+        pos = end;
+    }
+    if (out.size() == bytes.size())
+        return true;
+    QSaveFile save(path);
+    return save.open(QIODevice::WriteOnly) && save.write(out) == out.size() && save.commit();
+}
+
 QString NameExtension(const trecmime &p)
 {
     const QString name = SafePartName(p.Name);

@@ -43,6 +43,10 @@ public:
     QString from, fromName, subject, date;
 };
 
+// Rewrites a retrieved message file kept in the server's form (POP3, NNTP) as the message was sent:
+// "..x" lines lose one dot and the final "." line goes; a first "+OK" status line stays. False on an error.
+bool UnstuffMessageFile(const QString &path);
+
 // How a part is shown.
 enum class PartView { Text, Image, Gif, Html, Sound, Video, Program, Unknown };
 // The first matching row of the view table for part p; ext is the extension of its name (upper case, no dot);

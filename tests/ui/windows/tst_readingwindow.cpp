@@ -417,6 +417,25 @@ private slots:
         QVERIFY(p.readAllStandardOutput().contains("printed words"));
     }
 
+    // A message retrieved in the server's form shows, and is saved, as it was sent.
+    void retrievedMessage()
+    {
+        const QByteArray retrieved = joinLines({"+OK 120 octets", "From: bob@example.com", "Subject: dots", "",
+                                                "..hidden line", "last", "."});
+        m_reader = new TFReading({{QStringLiteral("indexHandle"), m_index->handle},
+                                  {QStringLiteral("number"), 1},
+                                  {QStringLiteral("count"), 1},
+                                  {QStringLiteral("file"), messageFile(retrieved)},
+                                  {QStringLiteral("stuffed"), true}});
+        m_reader->show();
+        QCOMPARE(m_reader->MemoRead->toPlainText(), QStringLiteral(".hidden line\nlast\n"));
+        m_reader->CBMailbox->setEditText(QStringLiteral("got"));
+        m_reader->BSaveInbox->click();
+        const QByteArray saved = readFile(m_profile->path(QStringLiteral("got")));
+        QCOMPARE(saved.mid(saved.indexOf("\r\n") + 2),
+                 joinLines({"+OK 120 octets", "From: bob@example.com", "Subject: dots", "", ".hidden line", "last"}));
+    }
+
     // With the see-header-first switch on, a message opens on its header.
     void seeHeaderFirst()
     {

@@ -130,6 +130,7 @@ TFReading::TFReading(const WindowArgs &args, QWidget *parent) : QMainWindow(pare
     m_shownNumber = m_number;
     m_count = args.value(QStringLiteral("count")).toLongLong();
     m_message.file = args.value(QStringLiteral("file")).toString();
+    m_stuffed = args.value(QStringLiteral("stuffed")).toBool();
     m_handle = WindowRegistry::instance().add(this, QStringLiteral("TFReading"), this);
     setWindowTitle(Strings::text(Str::ReadingCaption));
     buildControls();
@@ -420,6 +421,8 @@ void TFReading::LoadMessage()
     LURL->hide();
     m_cids.clear();
     const QString file = m_message.file;
+    if (m_stuffed)
+        UnstuffMessageFile(file);
     m_message.load(file, headerView());
     m_message.file = file;
     m_shownNumber = m_number;

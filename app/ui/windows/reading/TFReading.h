@@ -40,7 +40,8 @@ public:
 class TFReading : public QMainWindow, public MessageReceiver {
     Q_OBJECT
 public:
-    // args: indexHandle, number, count, file.
+    // args: indexHandle, number, count, file; stuffed: the files come in the server's form (POP3, NNTP) and
+    // are rewritten as the messages were sent before they are shown.
     explicit TFReading(const WindowArgs &args, QWidget *parent = nullptr);
     ~TFReading() override;
 
@@ -132,6 +133,7 @@ private:
     QList<int> m_cids;
     PartView m_lastView = PartView::Unknown;
     bool m_loaded = false;
+    bool m_stuffed = false;
     bool m_closed = false;
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio = nullptr;
