@@ -2,6 +2,7 @@
 #include "ReadingFixture.h"
 #include "TempProfile.h"
 
+#include "ui/reading/PcxImage.h"
 #include "ui/reading/ReadingMessage.h"
 
 #include "core/config/Settings.h"
@@ -24,6 +25,44 @@ const QList<QByteArray> kTop{"From: =?ISO-8859-1?Q?J=F6rg?= <jorg@example.com>",
 FixturePart textPart(const QByteArray &body, const QByteArray &charset = "us-ascii")
 {
     return {{"Content-Type: text/plain; charset=" + charset}, body};
+}
+
+// A PCX file: header, run-length coded scan lines (each byte as a run of one, or a run of the whole
+// line when it is of one byte), and the 256-colour palette when given.
+QByteArray pcxFile(int w, int h, int bpp, int planes, int bytesPerLine, const QList<QByteArray> &lines,
+                   const QByteArray &tailPalette = {})
+{
+    QByteArray d(128, '\0');
+    d[0] = 0x0A;
+    d[1] = 5;
+    d[2] = 1;
+    d[3] = char(bpp);
+    d[8] = char((w - 1) & 0xFF);
+    d[9] = char((w - 1) >> 8);
+    d[10] = char((h - 1) & 0xFF);
+    d[11] = char((h - 1) >> 8);
+    for (int i = 0; i < 16; ++i) { // the EGA palette: colour i is (i*16, 0, 255-i*16)
+        d[16 + 3 * i] = char(i * 16);
+        d[18 + 3 * i] = char(255 - i * 16);
+    }
+    d[65] = char(planes);
+    d[66] = char(bytesPerLine & 0xFF);
+    d[67] = char(bytesPerLine >> 8);
+    for (const QByteArray &line : lines) {
+        if (line.count(line[0]) == line.size() && line.size() < 63) {
+            d += char(0xC0 | line.size());
+            d += line[0];
+            continue;
+        }
+        for (char c : line) {
+            if ((quint8(c) & 0xC0) == 0xC0)
+                d += char(0xC1);
+            d += c;
+        }
+    }
+    if (!tailPalette.isEmpty())
+        d += char(0x0C) + tailPalette;
+    return d;
 }
 
 } // namespace
@@ -123,6 +162,47 @@ private slots:
         const QString file = m_tmp + QStringLiteral("/decoded");
         writeFile(file, content);
         QCOMPARE(int(ChoosePartView(p, NameExtension(p), file)), view);
+    }
+
+    // PCX pictures of each depth decode to their pixels; damaged or oversized ones to nothing.
+    void pcx()
+    {
+        QByteArray palette(768, '\0');
+        palette[3 * 7] = char(200);     // colour 7: (200, 10, 20)
+        palette[3 * 7 + 1] = char(10);
+        palette[3 * 7 + 2] = char(20);
+        QImage img = DecodePcx(pcxFile(3, 2, 8, 1, 4, {QByteArray("\x07\x00\x07\x00", 4), QByteArray(4, 7)}, palette));
+        QCOMPARE(img.size(), QSize(3, 2));
+        QCOMPARE(img.pixel(0, 0), qRgb(200, 10, 20));
+        QCOMPARE(img.pixel(1, 0), qRgb(0, 0, 0));
+        QCOMPARE(img.pixel(2, 1), qRgb(200, 10, 20));
+
+        // True colour: the red, green and blue planes of each line.
+        img = DecodePcx(pcxFile(2, 1, 8, 3, 2, {QByteArray("\xff\x10\x00\x20\x00\xee", 6)}));
+        QCOMPARE(img.pixel(0, 0), qRgb(255, 0, 0));
+        QCOMPARE(img.pixel(1, 0), qRgb(16, 32, 238));
+
+        // Monochrome and 16 colours in four planes.
+        img = DecodePcx(pcxFile(9, 1, 1, 1, 2, {QByteArray("\x80\x80", 2)}));
+        QCOMPARE(img.pixel(0, 0), qRgb(255, 255, 255));
+        QCOMPARE(img.pixel(1, 0), qRgb(0, 0, 0));
+        QCOMPARE(img.pixel(8, 0), qRgb(255, 255, 255));
+        img = DecodePcx(pcxFile(2, 1, 1, 4, 1, {QByteArray("\x80\x40\x80\xc0", 4)}));
+        QCOMPARE(img.pixel(0, 0), qRgb(13 * 16, 0, 255 - 13 * 16)); // planes 0, 2, 3
+        QCOMPARE(img.pixel(1, 0), qRgb(10 * 16, 0, 255 - 10 * 16)); // planes 1, 3
+
+        const QByteArray good = pcxFile(3, 2, 8, 1, 4, {QByteArray(4, 1), QByteArray(4, 2)});
+        QVERIFY(!DecodePcx(good).isNull());
+        QVERIFY(DecodePcx(good.left(good.size() - 1)).isNull());   // the last line cut short
+        QVERIFY(DecodePcx(good.left(100)).isNull());               // no whole header
+        QVERIFY(DecodePcx(pcxFile(3, 2, 8, 1, 2, {QByteArray(4, 1), QByteArray(4, 2)})).isNull()); // lines too short
+        QVERIFY(DecodePcx(pcxFile(3, 2, 3, 1, 4, {QByteArray(4, 1), QByteArray(4, 2)})).isNull()); // 3 bits
+        QByteArray huge = good;
+        huge[8] = char(0xFF);
+        huge[9] = char(0x7F);
+        huge[10] = char(0xFF);
+        huge[11] = char(0x3F);
+        QVERIFY(DecodePcx(huge).isNull());
     }
 
     // A retrieved message in the server's form becomes the message as sent; the status line stays.

@@ -1,6 +1,7 @@
 #include "ui/windows/reading/TFReading.h"
 #include "ui/windows/reading/TFInfo.h"
 
+#include "ui/reading/PcxImage.h"
 #include "ui/reading/ReadingStrings.h"
 
 #include "core/config/Settings.h"
@@ -23,6 +24,7 @@
 #include "store/windows/addressbook/TFabentry.h"
 
 #include <QAudioOutput>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -544,10 +546,19 @@ void TFReading::showImage(const QString &file)
     QImage image;
     const QString suffix = QFileInfo(file).suffix().toUpper();
     QFile f;
+    // No picture reader of WMF files is safe to run on mail; PCX has a decoder of its own.
     if (suffix != QLatin1String("WMF") && OpenRegularFile(f, file)) {
-        QImageReader reader(&f);
-        reader.setDecideFormatFromContent(true);
-        image = reader.read();
+        const QByteArray bytes = f.readAll();
+        if (suffix != QLatin1String("PCX")) {
+            QBuffer buffer;
+            buffer.setData(bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer);
+            reader.setDecideFormatFromContent(true);
+            image = reader.read();
+        }
+        if (image.isNull())
+            image = DecodePcx(bytes);
     }
     if (image.isNull()) {
         showMessage(Strings::text(Str::ErrorDisplayingImage));
