@@ -7,10 +7,14 @@
 #include "ui/windows/reading/TFReading.h"
 
 #include "core/config/Settings.h"
+#include "mime/coders/BinHexBinding.h"
+#include "mime/coders/UuCode.h"
 #include "mime/types/NotifySound.h"
+#include "mime/types/ViewerLaunch.h"
 #include "platform/windows/WindowRegistry.h"
 #include "store/indexfolder/IndexFolder.h"
 #include "store/windows/grid/TColorStringGrid.h"
+#include "store/windows/addressbook/TFabentry.h"
 #include "store/windows/indexfolder/TFIndexFolder.h"
 
 #include <QAction>
@@ -27,7 +31,9 @@
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QSignalSpy>
 #include <QTest>
+#include <QMediaPlayer>
 #include <QTextEdit>
 
 using namespace ondrel;
@@ -73,6 +79,17 @@ class TestReadingWindow : public QObject {
     std::unique_ptr<FakeIndex> m_index;
     QPointer<TFReading> m_reader;
     int m_alerts = 0;
+    QList<QStringList> m_started;
+
+    // A one-row type table: PDF files open with "pdfview"; the desktop is asked second.
+    void pdfTable()
+    {
+        Settings &st = settings();
+        st.MimeTypes = {QStringLiteral("APPLICATION/PDF"), QStringLiteral(" ")};
+        st.MimeExtensions = {QStringLiteral("PDF"), QStringLiteral(" ")};
+        st.MimeLaunchers = {QStringLiteral("pdfview"), QStringLiteral(" ")};
+        st.SeeWindowsRegistryFirst = false;
+    }
 
     QString tmp() const { return settings().TmpDirectory; }
     // A message file of the index window, as the index writes it.
@@ -127,12 +144,18 @@ private slots:
         m_alerts = 0;
         setNotifySoundSink([this](const QString &) { ++m_alerts; });
         TFReading::setSeeHeaderFirst(false);
+        m_started.clear();
+        setProgramStarter([this](const QString &program, const QStringList &args) {
+            m_started << (QStringList{program} + args);
+            return true;
+        });
     }
     void cleanup()
     {
         delete m_reader;
         deliverDeletes();
         setNotifySoundSink({});
+        setProgramStarter({});
         m_index.reset();
         m_profile.reset();
         m_dialogs.reset();
@@ -415,6 +438,157 @@ private slots:
         p.start(pdftotext, {pdf, QStringLiteral("-")});
         QVERIFY(p.waitForFinished(5000));
         QVERIFY(p.readAllStandardOutput().contains("printed words"));
+    }
+
+    // The external viewer: the table's program on the decoded file, started without a shell.
+    void externalViewer()
+    {
+        pdfTable();
+        TFReading *r = open(mimeMessage(kTop, {{{"Content-Type: text/plain"}, "body"},
+                                               {{"Content-Type: application/pdf; name=\"a b;rm.pdf\""}, "%PDF-1.4"}}));
+        r->CBAdjuntos->setCurrentIndex(2);
+        r->BExternalViewer->click();
+        QCOMPARE(m_started.size(), 1);
+        QCOMPARE(m_started[0].size(), 2);
+        QCOMPARE(m_started[0][0], QStringLiteral("pdfview"));
+        QCOMPARE(QFileInfo(m_started[0][1]).absolutePath(), QFileInfo(tmp()).absoluteFilePath());
+        QVERIFY(QFileInfo(m_started[0][1]).fileName().startsWith(QString::number(r->handle()) + u'_'));
+        QVERIFY(m_dialogs->messages().isEmpty());
+    }
+
+    // Links leave the program only for the web, file transfer and mail, through the browser without a shell.
+    void links()
+    {
+        TFReading *r = open(mimeMessage(kTop, {{{"Content-Type: text/plain"}, "x"}}));
+        settings().HttpBrowser.clear();
+        r->OpenLink(QUrl(QStringLiteral("https://example.com/a?b=1;c")));
+        QCOMPARE(m_started, (QList<QStringList>{{QStringLiteral("xdg-open"), QStringLiteral("https://example.com/a?b=1;c")}}));
+        settings().HttpBrowser = QStringLiteral("/usr/bin/mybrowser");
+        r->OpenLink(QUrl(QStringLiteral("ftp://example.com/f")));
+        QCOMPARE(m_started.last(), (QStringList{QStringLiteral("/usr/bin/mybrowser"), QStringLiteral("ftp://example.com/f")}));
+        for (const char *bad : {"javascript:alert(1)", "file:///etc/passwd", "smb://host/share"}) {
+            r->OpenLink(QUrl(QLatin1String(bad)));
+            QVERIFY(m_dialogs->messages().last().startsWith(
+                QStringLiteral("Only web, file transfer and mail links are opened:")));
+        }
+        QCOMPARE(m_started.size(), 2);
+        delete m_reader;
+
+        // The X-URL button opens the message's address the same way.
+        r = open(joinLines({"From: a@b", "X-URL: http://example.org/home", "", "body"}));
+        QVERIFY(r->BURL->isVisible());
+        QCOMPARE(r->LURL->text(), QStringLiteral("http://example.org/home"));
+        r->BURL->click();
+        QCOMPARE(m_started.last(), (QStringList{QStringLiteral("/usr/bin/mybrowser"), QStringLiteral("http://example.org/home")}));
+    }
+
+    // The whole message uudecoded into a folder, or BinHex-decoded into a file, and offered to a viewer.
+    void decodeWholeMessage()
+    {
+        pdfTable();
+        const QString pdf = settings().UserDir + QStringLiteral("/report.pdf");
+        writeFile(pdf, "%PDF-1.4 uu");
+        const QString uu = settings().UserDir + QStringLiteral("/uu.txt");
+        QVERIFY(UUEncodeFile(pdf, uu));
+        TFReading *r = open(joinLines({"From: a@b", "Subject: uu", ""}) + readFile(uu));
+        QFile::remove(pdf);
+        const QString into = settings().UserDir + QStringLiteral("/into");
+        QDir().mkpath(into);
+        m_dialogs->answerText(into);
+        m_dialogs->answer(Dialogs::Answer::Ok);
+        r->MIUudecode->trigger();
+        QCOMPARE(readFile(into + QStringLiteral("/report.pdf")), QByteArray("%PDF-1.4 uu"));
+        QCOMPARE(m_dialogs->questions(), QStringList{QStringLiteral("Message decoded Ok! Do you want to view it as MIME?")});
+        QCOMPARE(m_started, (QList<QStringList>{{QStringLiteral("pdfview"), into + QStringLiteral("/report.pdf")}}));
+        delete m_reader;
+
+        if (!BinHexAvailable())
+            QSKIP("the BinHex library is not built");
+        writeFile(pdf, "%PDF-1.4 hqx");
+        const QString hqx = settings().UserDir + QStringLiteral("/b.hqx");
+        QCOMPARE(BinHexEncodeFile(pdf, hqx), 0);
+        r = open(readFile(hqx));
+        const QString out = settings().UserDir + QStringLiteral("/out.pdf");
+        m_dialogs->answerText(out);
+        m_dialogs->answer(Dialogs::Answer::Ok);
+        r->MIDecodeBinhex->trigger();
+        QCOMPARE(readFile(out), QByteArray("%PDF-1.4 hqx"));
+        QCOMPARE(m_started.last(), (QStringList{QStringLiteral("pdfview"), out}));
+
+        // A file that holds neither.
+        delete m_reader;
+        r = open(joinLines({"From: a@b", "", "plain words"}));
+        m_dialogs->answerText(into);
+        r->MIUudecode->trigger();
+        QCOMPARE(m_dialogs->messages().last(), QStringLiteral("Error decoding message!"));
+    }
+
+    // A remote folder name ("*" first) goes to the IMAP window as 1515 with the file and the folder.
+    void remoteFolder()
+    {
+        FakeIndex imap;
+        WindowRegistry::instance().remove(imap.handle);
+        imap.handle = WindowRegistry::instance().add(&imap, QStringLiteral("TFIdximap"), &imap);
+        imap.setProperty("remoteFolders", QStringList{QStringLiteral("Archive")});
+        TFReading *r = open(mimeMessage(kTop, {{{"Content-Type: text/plain"}, "x"}}));
+        QVERIFY(r->CBMailbox->findText(QStringLiteral("*Archive")) >= 0);
+        r->CBMailbox->setCurrentIndex(r->CBMailbox->findText(QStringLiteral("*Archive")));
+        r->BSaveInbox->click();
+        QCOMPARE(imap.kinds(), QList<int>{WM::AppendRequest});
+        QCOMPARE(imap.received[0].text, r->file() + QStringLiteral(" Archive"));
+    }
+
+    // In the text view n/N/p/P move, Esc closes, other character keys are swallowed; Ctrl+C still copies.
+    void textViewKeys()
+    {
+        TFReading *r = open(mimeMessage(kTop, {{{"Content-Type: text/plain"}, "x"}}), 2, 3);
+        QTest::keyClick(r->MemoRead, 'N', Qt::ShiftModifier);
+        QTest::keyClick(r->MemoRead, 'p');
+        QCOMPARE(m_index->received.size(), 2);
+        QCOMPARE(m_index->received[0].lparam, qintptr(3));
+        QCOMPARE(m_index->received[1].lparam, qintptr(2));
+        QSignalSpy closed(r, &QObject::destroyed);
+        QTest::keyClick(r->MemoRead, 'x');
+        QTest::keyClick(r->MemoRead, Qt::Key_Space);
+        QCOMPARE(m_index->received.size(), 2);
+        QCOMPARE(r->MemoRead->toPlainText(), QStringLiteral("x\n"));
+        QTest::keyClick(r->MemoRead, Qt::Key_Escape);
+        deliverDeletes();
+        QCOMPARE(closed.size(), 1);
+    }
+
+    // Saving the sender opens the address-entry dialog with the sender's address (the recipient without one).
+    void saveAddress()
+    {
+        TFReading *r = open(mimeMessage(kTop, {{{"Content-Type: text/plain"}, "x"}}));
+        r->MISaveAddress->trigger();
+        auto *entry = r->findChild<TFabentry *>();
+        QVERIFY(entry && entry->isVisible());
+        QCOMPARE(entry->EAddress->text(), QStringLiteral("bob@example.com"));
+        QVERIFY(entry->EAlias->text().isEmpty());
+        entry->close();
+        delete m_reader;
+        r = open(joinLines({"To: Ann <ann@example.com>", "", "x"}));
+        r->MISaveAddress->trigger();
+        QCOMPARE(r->findChild<TFabentry *>()->EAddress->text(), QStringLiteral("ann@example.com"));
+    }
+
+    // Sound and video parts go to the media player with its buttons; video in the panel.
+    void mediaParts()
+    {
+        TFReading *r = open(mimeMessage(kTop, {{{"Content-Type: text/plain"}, "x"},
+                                               {{"Content-Type: audio/x-wav; name=a.wav"}, "RIFF"},
+                                               {{"Content-Type: video/x-msvideo"}, "RIFF"}}));
+        r->ShowPart(2);
+        QCOMPARE(r->lastView(), PartView::Sound);
+        QVERIFY(r->MP->isVisible() && !r->AVIPanel->isVisible());
+        QVERIFY(r->player() && r->player()->source().isLocalFile());
+        QVERIFY(r->MP->findChild<QPushButton *>(QStringLiteral("MPStop")));
+        r->ShowPart(3);
+        QCOMPARE(r->lastView(), PartView::Video);
+        QVERIFY(r->MP->isVisible() && r->AVIPanel->isVisible());
+        r->ShowPart(1);
+        QVERIFY(!r->MP->isVisible());
     }
 
     // A message retrieved in the server's form shows, and is saved, as it was sent.
