@@ -610,6 +610,22 @@ private slots:
                  joinLines({"+OK 120 octets", "From: bob@example.com", "Subject: dots", "", ".hidden line", "last"}));
     }
 
+    // Files of the window's prefix left by a program that ended without closing its windows are not
+    // taken for this message's decoded parts.
+    void staleFilesIgnored()
+    {
+        m_reader = new TFReading({{QStringLiteral("indexHandle"), m_index->handle},
+                                  {QStringLiteral("number"), 1},
+                                  {QStringLiteral("count"), 1},
+                                  {QStringLiteral("file"), messageFile(partsMessage())}});
+        const QString stale = tmp() + u'/' + QString::number(m_reader->handle()) + QStringLiteral("_2.gif");
+        writeFile(stale, "not the picture of this message");
+        m_reader->show();
+        m_reader->ShowPart(2);
+        QVERIFY(m_dialogs->messages().isEmpty());
+        QCOMPARE(m_reader->GIF->pixmap().size(), QSize(1, 1));
+    }
+
     // With the see-header-first switch on, a message opens on its header.
     void seeHeaderFirst()
     {

@@ -371,6 +371,9 @@ void TFReading::showEvent(QShowEvent *event)
     if (m_loaded)
         return;
     m_loaded = true;
+    // Files of this prefix left by a run that ended without closing its windows would pass for
+    // this message's decoded parts.
+    DeleteWindowTempFiles(tempDir(), quint64(m_handle));
     const bool logged = settings().LoggedIn;
     BReply->setVisible(logged);
     MIReply->setVisible(logged);
