@@ -55,4 +55,5 @@ constexpr int CannotDisplay = 255;
 constexpr int CharsetWarning = 256;
 constexpr int PrintedOn = 259;
 constexpr int LinkRefused = 260;
+constexpr int ButtonUrl = 261;
 } // namespace ondrel::Str

@@ -156,7 +156,7 @@ void TFReading::buildControls()
     IXFace = new QLabel(central);
     IXFace->setObjectName(QStringLiteral("IXFace"));
     IXFace->setFixedSize(48, 48);
-    BURL = button(central, "BURL", QStringLiteral("URL"));
+    BURL = button(central, "BURL", Strings::text(Str::ButtonUrl));
     LURL = new QLabel(central);
     LURL->setObjectName(QStringLiteral("LURL"));
     LURL->setTextFormat(Qt::PlainText);
