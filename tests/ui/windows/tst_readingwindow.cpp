@@ -355,6 +355,7 @@ private slots:
         const QString target = settings().UserDir + QStringLiteral("/out.bin");
         m_dialogs->answerText(target);
         r->BSaveAttach->click();
+        QCOMPARE(m_dialogs->savePaths, QStringList{settings().UserDir + QStringLiteral("/data.bin")});
         QCOMPARE(readFile(target), QByteArray("saved bytes"));
         QCOMPARE(m_dialogs->messages().last(), QStringLiteral("Attachment saved successfully!"));
 
