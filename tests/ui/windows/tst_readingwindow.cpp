@@ -228,7 +228,9 @@ private slots:
         m_index->answer = [this](int reader, qint64) {
             WindowRegistry::instance().send(reader, WM::ReaderLoad, 0, 0);
         };
+        QVERIFY(!readerTempFiles().isEmpty());
         r->BDown->click();
+        QVERIFY(readerTempFiles().isEmpty());
         QCOMPARE(m_index->kinds(), QList<int>{WM::IndexGoto});
         QCOMPARE(m_index->received[0].wparam, qintptr(r->handle()));
         QCOMPARE(m_index->received[0].lparam, qintptr(1));
