@@ -10,6 +10,7 @@
 #include "mime/coders/BinHexBinding.h"
 #include "mime/coders/UuCode.h"
 #include "mime/types/NotifySound.h"
+#include "mime/xface/XFace.h"
 #include "mime/types/ViewerLaunch.h"
 #include "platform/windows/WindowRegistry.h"
 #include "store/indexfolder/IndexFolder.h"
@@ -627,6 +628,29 @@ private slots:
         m_reader->ShowPart(2);
         QVERIFY(m_dialogs->messages().isEmpty());
         QCOMPARE(m_reader->GIF->pixmap().size(), QSize(1, 1));
+    }
+
+    // The sender's X-Face picture is drawn beside the part selector.
+    void xface()
+    {
+        QImage face(48, 48, QImage::Format_Mono);
+        face.fill(0);
+        for (int i = 0; i < 48; ++i)
+            face.setPixel(i, i, 1);
+        const QString xbm = settings().UserDir + QStringLiteral("/face.xbm");
+        QVERIFY(face.save(xbm, "XBM"));
+        const FaceHeader h = makeFaceHeader(xbm, tmp());
+        if (!h.ok)
+            QSKIP("the X-Face library is not built");
+        QList<QByteArray> header{"From: a@b", "Subject: face"};
+        for (const QString &l : h.lines)
+            header << l.toLatin1();
+        TFReading *r = open(joinLines(header + QList<QByteArray>{"", "body"}));
+        QVERIFY(r->IXFace->isVisible());
+        QCOMPARE(r->IXFace->pixmap().size(), QSize(48, 48));
+        delete m_reader;
+        r = open(joinLines({"From: a@b", "", "body"}));
+        QVERIFY(!r->IXFace->isVisible());
     }
 
     // With the see-header-first switch on, a message opens on its header.
