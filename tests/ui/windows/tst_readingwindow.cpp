@@ -458,6 +458,19 @@ private slots:
         QCOMPARE(QFileInfo(m_started[0][1]).absolutePath(), QFileInfo(tmp()).absoluteFilePath());
         QVERIFY(QFileInfo(m_started[0][1]).fileName().startsWith(QString::number(r->handle()) + u'_'));
         QVERIFY(m_dialogs->messages().isEmpty());
+        delete m_reader;
+
+        // A program goes to no viewer: the desktop's might start it.
+        settings().MimeTypes.prepend(QStringLiteral("APPLICATION/X-DESKTOP"));
+        settings().MimeExtensions.prepend(QStringLiteral("DESKTOP"));
+        settings().MimeLaunchers.prepend(QStringLiteral("launcher"));
+        r = open(mimeMessage(kTop, {{{"Content-Type: text/plain"}, "body"},
+                                    {{"Content-Type: application/x-desktop; name=run.desktop"}, "[Desktop Entry]"}}));
+        r->CBAdjuntos->setCurrentIndex(2);
+        r->BExternalViewer->click();
+        QCOMPARE(m_started.size(), 1);
+        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral(
+                                            "This part is a program. Ondrel never runs a program from a message; you can save it.")});
     }
 
     // Links leave the program only for the web, file transfer and mail, through the browser without a shell.

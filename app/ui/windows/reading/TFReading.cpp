@@ -766,6 +766,11 @@ void TFReading::ExternalViewer()
     QString ext = NameExtension(*p);
     if (ext.isEmpty())
         ext = QFileInfo(decoded).suffix().toUpper();
+    // A program is not handed to the desktop either, which might start it.
+    if (IsProgramFile(ext, decoded)) {
+        showMessage(Strings::text(Str::ProgramNotRun));
+        return;
+    }
     const ViewerOutcome outcome = OpenWithViewer(p->MType + u'/' + p->Subtype, ext, decoded);
     if (outcome == ViewerOutcome::ShowAsText) {
         hideViews();
