@@ -519,6 +519,19 @@ private slots:
         QCOMPARE(m_started, (QList<QStringList>{{QStringLiteral("pdfview"), into + QStringLiteral("/report.pdf")}}));
         delete m_reader;
 
+        // A decoded program is offered to no viewer.
+        const QString script = settings().UserDir + QStringLiteral("/run.sh");
+        writeFile(script, "#!/bin/sh\necho hi\n");
+        QVERIFY(UUEncodeFile(script, uu));
+        r = open(joinLines({"From: a@b", ""}) + readFile(uu));
+        m_dialogs->answerText(into);
+        m_dialogs->answer(Dialogs::Answer::Ok);
+        r->MIUudecode->trigger();
+        QVERIFY(QFileInfo::exists(into + QStringLiteral("/run.sh")));
+        QCOMPARE(m_started.size(), 1);
+        QVERIFY(m_dialogs->messages().last().startsWith(QStringLiteral("This part is a program.")));
+        delete m_reader;
+
         if (!BinHexAvailable())
             QSKIP("the BinHex library is not built");
         writeFile(pdf, "%PDF-1.4 hqx");

@@ -801,6 +801,10 @@ void TFReading::viewDecoded(const QString &file, bool sayWhenNone)
                                 Dialogs::Buttons::OkCancel)
         != Dialogs::Answer::Ok)
         return;
+    if (IsProgramFile(QFileInfo(file).suffix().toUpper(), file)) {
+        showMessage(Strings::text(Str::ProgramNotRun));
+        return;
+    }
     const QString type = MimeTypeOfExtension(QFileInfo(file).suffix());
     const QString viewer = TableViewer(type, QString());
     if (viewer.trimmed().isEmpty()) {
