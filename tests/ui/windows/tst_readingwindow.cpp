@@ -691,6 +691,17 @@ private slots:
         QCOMPARE(r->CBAdjuntos->currentIndex(), 0);
         QVERIFY(r->MISeeHeaderFirst->isChecked());
         QVERIFY(r->MemoRead->toPlainText().contains(QStringLiteral("From: Bob <bob@example.com>")));
+        QVERIFY(r->MemoRead->toPlainText().contains(QStringLiteral("Subject: parts")));
+        delete m_reader;
+
+        // "Selected fields": only the chosen ones (here From).
+        settings().HeaderViewMode = 1;
+        settings().HeaderFields.fill(false);
+        settings().HeaderFields[0] = true;
+        r = open(mimeMessage(kTop, {{{"Content-Type: text/plain"}, "x"}}));
+        QCOMPARE(r->MemoRead->toPlainText().trimmed(), QStringLiteral("From: Bob <bob@example.com>"));
+        settings().HeaderViewMode = 0;
+        TFReading::setSeeHeaderFirst(false);
     }
 };
 
