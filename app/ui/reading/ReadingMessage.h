@@ -69,7 +69,7 @@ struct TextLoad {
 TextLoad LoadTextFile(const QString &path, const QString &charset, const QString &displayCharset);
 // The same for lines held in memory (a plain message's body).
 TextLoad LoadTextLines(const QList<QByteArray> &lines, const QString &charset, const QString &displayCharset);
-// Part 1's charset when the charset warning is due: the declared charset is unknown to the decoder.
+// True when the charset warning is due: a declared charset that the decoder does not know.
 bool CharsetWarningDue(const QString &charset);
 
 // Rewrites the cid: references of the decoded HTML file htmlFile to file:// URLs of the parts' decoded files,
