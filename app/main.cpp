@@ -19,6 +19,7 @@
 #include "shell/setup/SetupWindows.h"
 #include "shell/setup/TFSetup.h"
 #include "store/windows/indexfolder/IndexFolderWindows.h"
+#include "ui/windows/reading/TFReading.h"
 #include "tools/windows/ToolWindows.h"
 #include "shell/TFOndrel.h"
 #include "shell/TFSplash.h"
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     ondrel::registerSetupWindows();
     ondrel::registerAddressBookWindows();
     ondrel::registerIndexFolderWindows();
+    ondrel::registerReadingWindows();
     ondrel::registerServerWindows();
     ondrel::registerToolWindows();
     ondrel::TFSetup::setPrinterSetup([](QWidget *parent) {

@@ -32,6 +32,7 @@ void ScriptedDialogs::clear()
     m_messages.clear();
     m_questions.clear();
     questionKinds.clear();
+    savePaths.clear();
     m_answers.clear();
     unanswered = 0;
 }
@@ -98,8 +99,9 @@ QString ScriptedDialogs::openFile(const QString &caption, const QString &, const
     return next().toString();
 }
 
-QString ScriptedDialogs::saveFile(const QString &caption, const QString &, const QString &)
+QString ScriptedDialogs::saveFile(const QString &caption, const QString &path, const QString &)
 {
+    savePaths << path;
     note("save file", {}, caption);
     return next().toString();
 }

@@ -46,6 +46,7 @@ public:
     QStringList messages() const { return m_messages; }
     QStringList questions() const { return m_questions; }
     QList<Kind> questionKinds;
+    QStringList savePaths;      // the path each save dialog proposed
     int unanswered = 0;         // questions asked with an empty queue
     void clear();
 

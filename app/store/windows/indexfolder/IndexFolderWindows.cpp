@@ -1,6 +1,5 @@
 #include "store/windows/indexfolder/IndexFolderWindows.h"
 #include "store/windows/indexfolder/TFIndexFolder.h"
-#include "store/windows/indexfolder/TFPlainViewer.h"
 
 #include "store/indexfolder/IndexFolder.h"
 
@@ -26,10 +25,7 @@ void registerIndexFolderWindows()
 
 QWidget *OpenReaderWindow(const WindowArgs &args)
 {
-    WindowRegistry &reg = WindowRegistry::instance();
-    if (reg.hasFactory(QStringLiteral("TFReading")))
-        return reg.create(QStringLiteral("TFReading"), args);
-    return new TFPlainViewer(args);
+    return WindowRegistry::instance().create(QStringLiteral("TFReading"), args);
 }
 
 } // namespace ondrel

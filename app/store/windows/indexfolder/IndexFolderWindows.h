@@ -9,8 +9,8 @@ namespace ondrel {
 // sort dialog) with the WindowRegistry.
 void registerIndexFolderWindows();
 
-// Creates the reading window for args (indexHandle, number, count, file): the "TFReading" factory when one
-// is registered, else the plain viewer; registered with the WindowRegistry. Null on failure.
+// Creates the reading window for args (indexHandle, number, count, file) through the "TFReading" factory
+// (registered by the reading window's library); registered with the WindowRegistry. Null without one.
 QWidget *OpenReaderWindow(const WindowArgs &args);
 
 } // namespace ondrel

@@ -8,7 +8,6 @@
 #include "store/indexfolder/IndexFolder.h"
 #include "store/windows/indexfolder/IndexFolderWindows.h"
 #include "store/windows/indexfolder/TFIndexFolder.h"
-#include "store/windows/indexfolder/TFPlainViewer.h"
 
 #include "platform/windows/WindowRegistry.h"
 
@@ -32,6 +31,7 @@ class FakeReader : public QWidget, public MessageReceiver {
 public:
     explicit FakeReader(const WindowArgs &a) : args(a)
     {
+        setAttribute(Qt::WA_DeleteOnClose);
         handle = WindowRegistry::instance().add(this, QStringLiteral("TFReading"), this);
     }
     qintptr windowMessage(const WindowMessage &msg) override
@@ -248,6 +248,8 @@ private slots:
     void readAfterSort()
     {
         TFIndexFolder *w = open();
+        WindowRegistry::instance().registerFactory(QStringLiteral("TFReading"),
+                                                   [](const WindowArgs &a) { return new FakeReader(a); });
         const int x = w->SGMail->ColWidth(0) + w->SGMail->ColWidth(1) + w->SGMail->ColWidth(2) + w->SGMail->ColWidth(3)
                     + w->SGMail->ColWidth(4) + 2; // the subject title
         QTest::mousePress(w->SGMail->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, 3));
@@ -257,30 +259,17 @@ private slots:
         QCOMPARE(flags(1), QStringLiteral("R-----"));
         const QList<int> viewers = WindowRegistry::instance().windowsOfClass(QStringLiteral("TFReading"));
         QCOMPARE(viewers.size(), 1);
-        auto *viewer = qobject_cast<TFPlainViewer *>(WindowRegistry::instance().window(viewers.first()));
-        QVERIFY(viewer);
-        QVERIFY(viewer->text().contains(QStringLiteral("second body")));
-        QVERIFY(!viewer->text().startsWith(QStringLiteral("From ")));
-        QCOMPARE(viewer->windowTitle(), QStringLiteral("Reading message: 2"));
-        QCOMPARE(w->logic().Readers.entries(), QStringList{QString::number(viewer->handle()) + QStringLiteral(".2.")});
-        QVERIFY(QFileInfo(viewer->file()).fileName().startsWith(QString::number(w->handle()) + u'_'));
+        auto *viewer = static_cast<FakeReader *>(WindowRegistry::instance().window(viewers.first()));
+        QCOMPARE(viewer->args.value(QStringLiteral("number")).toLongLong(), qint64(2));
+        const QString file = viewer->args.value(QStringLiteral("file")).toString();
+        QVERIFY(readFile(file).contains("second body"));
+        QVERIFY(!readFile(file).startsWith("From "));
+        QCOMPARE(w->logic().Readers.entries(), QStringList{QString::number(viewer->handle) + QStringLiteral(".2.")});
+        QVERIFY(QFileInfo(file).fileName().startsWith(QString::number(w->handle()) + u'_'));
 
         // A second request for the same message raises the open window.
         w->BRead->click();
         QCOMPARE(WindowRegistry::instance().windowsOfClass(QStringLiteral("TFReading")).size(), 1);
-
-        // Next message through the reading window: 1507 to the index, 1508 back.
-        const QString oldFile = viewer->file();
-        viewer->NextMessage();
-        QCOMPARE(viewer->number(), qint64(3));
-        QVERIFY(viewer->text().contains(QStringLiteral("third body")));
-        QVERIFY(!QFile::exists(oldFile));
-        QCOMPARE(w->logic().Readers.entries(), QStringList{QString::number(viewer->handle()) + QStringLiteral(".3.")});
-        QCOMPARE(flags(w->logic().rowOfNumber(3)), QStringLiteral("R-----"));
-
-        // Closing the reader tells the index (1505).
-        viewer->close();
-        QCOMPARE(w->logic().Readers.entries(), QStringList{QStringLiteral("0.0.")});
     }
 
     // The reading-window messages reach the logic through the registry, and its answers go back the same way.
@@ -333,6 +322,8 @@ private slots:
     void closing()
     {
         TFIndexFolder *w = open();
+        WindowRegistry::instance().registerFactory(QStringLiteral("TFReading"),
+                                                   [](const WindowArgs &a) { return new FakeReader(a); });
         w->SGMail->SelectRow(2);
         w->BReadClick();
         QPointer<QWidget> viewer = WindowRegistry::instance().window(
