@@ -100,6 +100,7 @@ if [ "${ONDREL_BENCH:-1}" != 0 ]; then
   run_bench mbox bash bench/mbox/run.sh "$root/build" 64 8000 1
   run_bench indexgrid bash bench/indexgrid/run.sh "$root/build" 8000 64 1
   run_bench mimeparts bash bench/mimeparts/run.sh "$root/build"
+  run_bench reading bash bench/reading/run.sh "$root/build"
 fi
 
 step "start-up smoke run"
