@@ -198,6 +198,7 @@ QString DecodePart(const tmime &info, const QString &messageFile, int k, const Q
     } else {
         ok = moveFile(raw, decoded);
     }
+    QFile::remove(raw); // the coded copy has served (a moved one is gone already)
     if (!ok) {
         // No half-made file may be found by the next call as if it were decoded.
         QFile::remove(decoded);

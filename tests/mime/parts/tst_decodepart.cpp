@@ -109,9 +109,12 @@ void TestDecodePart::decoders()
 {
     QFETCH(QByteArray, message);
     QFETCH(QByteArray, decoded);
-    const QString path = decodeOnly(message);
+    QString tmp;
+    const QString path = decodeOnly(message, &tmp);
     QVERIFY(!path.isEmpty());
     QCOMPARE(readFile(path), decoded);
+    // The part's coded copy goes once it is decoded: the folder holds the decoded file alone.
+    QCOMPARE(QDir(tmp).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
 }
 
 void TestDecodePart::naming_data()
