@@ -64,6 +64,8 @@ void Conversation::setWatchdogInterval(int ms)
         m_watchdog->stop();
 }
 
+void Conversation::stopWatchdog() { m_watchdog->stop(); }
+
 void Conversation::setComponentTimeOut(int seconds) { m_socket->setTimeOut(seconds); }
 
 void Conversation::setKeepAlive(int ms, const QByteArray &command)

@@ -82,6 +82,10 @@ public:
 
     // Watchdog interval in milliseconds (the timeout setting); 0 = none.
     void setWatchdogInterval(int ms);
+    // Starts the watchdog again (a command was sent), or stops it (the conversation is idle and a
+    // receive should not count down until the next command).
+    void armWatchdog() { restartWatchdog(); }
+    void stopWatchdog();
     // The socket's own count-down in seconds; 0 = off.
     void setComponentTimeOut(int seconds);
     // Keep-alive: every ms, when not busy, connected and no command object waits, sends command

@@ -3,6 +3,7 @@
 #include "servers/windows/forwards/TFDlgPass.h"
 #include "servers/windows/forwards/TFForw.h"
 #include "servers/windows/poppass/TFPoppass.h"
+#include "servers/windows/pop3/TFIndex.h"
 
 #include "platform/windows/WindowRegistry.h"
 
@@ -19,6 +20,9 @@ void registerServerWindows()
     });
     r.registerFactory(QStringLiteral("TFDlgPass"), [](const WindowArgs &) -> QWidget * {
         return WindowRegistry::instance().singleOrNew<TFDlgPass>(QStringLiteral("TFDlgPass"));
+    });
+    r.registerFactory(QStringLiteral("TFIndex"), [](const WindowArgs &) -> QWidget * {
+        return WindowRegistry::instance().singleOrNew<TFIndex>(QStringLiteral("TFIndex"));
     });
     setForwardsPasswordPrompter(&TFDlgPass::ask);
 }

@@ -12,5 +12,7 @@ void registerIndexFolderWindows();
 // Creates the reading window for args (indexHandle, number, count, file): the "TFReading" factory when one
 // is registered, else the plain viewer; registered with the WindowRegistry. Null on failure.
 QWidget *OpenReaderWindow(const WindowArgs &args);
+// OpenReaderWindow, captioned "Reading message:" + " " + number, centred and shown: its handle, 0 when none was made.
+int ShowReaderWindow(const WindowArgs &args);
 
 } // namespace ondrel
