@@ -11,7 +11,9 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace ondrel::test::pop3 {
 
@@ -47,7 +49,9 @@ public:
     QByteArray passReply = "+OK Logged in.";
     int piece = 0;
     bool answering = true;     // false: the server stays silent
-    QList<QByteArray> commands; // every line the client sent
+    // Every line the client sent; the list outlives the socket (a window deletes its own).
+    std::shared_ptr<QByteArrayList> log = std::make_shared<QByteArrayList>();
+    QByteArrayList &commands = *log;
     // Replaces the reply to a command (by its full text) once; "" = no reply at all.
     QMap<QByteArray, QByteArray> special;
     QSet<int> deleted;
@@ -108,8 +112,14 @@ public:
         }
         if (verb == "noop")
             return "+OK\r\n";
-        if (verb == "quit")
+        if (verb == "quit") { // the marked messages go; the rest are numbered anew
+            QList<int> gone = deleted.values();
+            std::sort(gone.begin(), gone.end(), std::greater<int>());
+            for (int d : gone)
+                box.removeAt(d - 1);
+            deleted.clear();
             return "+OK Logging out.\r\n";
+        }
         return "-ERR Unknown command: " + verb.toUpper() + "\r\n";
     }
 

@@ -398,8 +398,8 @@ void TFIndex::sessionFailed(const Failure &failure)
 void TFIndex::closeEvent(QCloseEvent *event)
 {
     if (!m_canClose) {
-        // Connected with an index built: commit and quit first; the answer to QUIT closes the window.
-        if (CSReadMail->isOpen() && CSReadMail->indexed() && !CSReadMail->busy() && m_ending == Ending::None) {
+        // Connected and idle: commit and quit first; the answer to QUIT closes the window.
+        if (CSReadMail->isOpen() && !CSReadMail->busy() && m_ending == Ending::None) {
             event->ignore();
             endSession(Ending::Closing);
             return;
