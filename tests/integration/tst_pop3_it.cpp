@@ -1,0 +1,137 @@
+#include "ScriptedDialogs.h"
+#include "ServersEnv.h"
+#include "TestMain.h"
+
+#include "core/config/Settings.h"
+#include "platform/TcpClientSocket.h"
+#include "platform/windows/WindowRegistry.h"
+#include "servers/pop3/Pop3Session.h"
+#include "servers/windows/pop3/TFIndex.h"
+#include "store/grid/StringGridModel.h"
+#include "store/windows/grid/TColorStringGrid.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ondrel;
+using namespace ondrel::test;
+
+// The server index window against the real Dovecot POP3 server and its seeded mailbox.
+class TestPop3AgainstServer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void indexAndRead();
+    void markedMessageDeletedAtQuit();
+
+private:
+    int countOnServer();
+    ServersEnv m_env;
+    QTemporaryDir m_tmp;
+};
+
+void TestPop3AgainstServer::initTestCase()
+{
+    if (!m_env.load())
+        QSKIP(qPrintable(m_env.error()));
+}
+
+void TestPop3AgainstServer::init()
+{
+    resetSettings();
+    Settings &s = settings();
+    s.MailHost = m_env.value(QStringLiteral("ONDREL_HOST"));
+    s.MailPort = m_env.port(QStringLiteral("ONDREL_POP3_PORT"));
+    s.UserName = m_env.value(QStringLiteral("ONDREL_MAIL_USER"));
+    s.Password = m_env.value(QStringLiteral("ONDREL_MAIL_PASSWORD"));
+    s.TimeOut = 15000;
+    s.NoopSlice = 20000;
+    s.TmpDirectory = m_tmp.path();
+    s.DeleteQuestion = false;
+}
+
+void TestPop3AgainstServer::cleanup()
+{
+    WindowRegistry::instance().clear();
+    // The seeded mailbox back for the next test (nobody is logged in now).
+    const QString dir = QFileInfo(qEnvironmentVariable("ONDREL_SERVERS_ENV")).absolutePath();
+    QCOMPARE(QProcess::execute(QStringLiteral("bash"),
+                               {QStringLiteral(ONDREL_SOURCE_DIR "/tests/peers/reset-mail.sh"), dir}),
+             0);
+}
+
+// The message count a fresh session sees.
+int TestPop3AgainstServer::countOnServer()
+{
+    StringGridModel cells;
+    cells.SetColCount(6);
+    Pop3Session session(new TcpClientSocket, cells);
+    QSignalSpy indexed(&session, &Pop3Session::indexFinished);
+    QSignalSpy failed(&session, &Conversation::failed);
+    const Settings &s = settings();
+    session.start(s.MailHost, s.MailPort, s.UserName, s.Password, false, 15000, 0);
+    if (!QTest::qWaitFor([&] { return indexed.count() + failed.count() > 0; }, 20000) || indexed.isEmpty())
+        return -1;
+    session.quit();
+    QTest::qWaitFor([&] { return session.isEnded(); }, 20000);
+    return session.messageCount();
+}
+
+void TestPop3AgainstServer::indexAndRead()
+{
+    ScriptedDialogs dialogs;
+    QList<QVariantMap> opened;
+    WindowRegistry::instance().registerFactory(QStringLiteral("TFReading"), [&opened](const WindowArgs &args) {
+        opened.append(args);
+        return new QWidget;
+    });
+    QPointer<TFIndex> w = new TFIndex;
+    w->show();
+    QVERIFY(QTest::qWaitFor([&] { return w && w->BRead->isEnabled(); }, 20000));
+    const int count = m_env.value(QStringLiteral("ONDREL_MAIL_MESSAGES")).toInt();
+    QCOMPARE(w->SGMail->RowCount(), count + 1);
+    QCOMPARE(w->SGMail->Cell(5, 1), QStringLiteral("First test message"));
+    QCOMPARE(w->SGMail->Cell(3, 1), QStringLiteral("06 Jan 25"));
+    QCOMPARE(w->SGMail->Cell(4, 3), QStringLiteral("J\u00fcrgen Dr\u00ef <sender3@example.com>"));
+    QCOMPARE(w->SGMail->Cell(5, 3), QStringLiteral("Gr\u00fc\u00dfe"));
+    w->SGMail->SelectRow(3);
+    w->BRead->click();
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 20000);
+    QFile f(opened[0].value(QStringLiteral("file")).toString());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray raw = f.readAll();
+    QVERIFY2(raw.startsWith("+OK " + w->SGMail->Cell(1, 3).toLatin1() + " octets\r\n"), raw.left(40).constData());
+    QVERIFY(raw.endsWith("\r\n.\r\n"));
+    QCOMPARE(w->SGMail->Cell(2, 3), QStringLiteral("R-----"));
+    w->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!w, 20000);
+    QCOMPARE(countOnServer(), count); // nothing marked, nothing deleted
+    QCOMPARE(dialogs.messages(), QStringList{});
+}
+
+void TestPop3AgainstServer::markedMessageDeletedAtQuit()
+{
+    ScriptedDialogs dialogs;
+    const int count = m_env.value(QStringLiteral("ONDREL_MAIL_MESSAGES")).toInt();
+    QPointer<TFIndex> w = new TFIndex;
+    w->show();
+    QVERIFY(QTest::qWaitFor([&] { return w && w->BRead->isEnabled(); }, 20000));
+    w->SGMail->SelectRow(2);
+    w->BDelete->click();
+    w->BCancel->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w, 20000);
+    QCOMPARE(countOnServer(), count - 1);
+    QCOMPARE(dialogs.messages(), QStringList{});
+}
+
+ONDREL_TEST_CLASS(TestPop3AgainstServer)
+
+#include "tst_pop3_it.moc"
