@@ -60,12 +60,14 @@ void Pop3Session::send(int state, const QByteArray &text, Done done, LineCommand
 {
     setState(state);
     armWatchdog();
+    setComponentTimeOut(m_timeOutMs / 1000); // the socket's own count-down, while a reply is awaited
     command({text, secret, std::move(block), std::move(done)});
 }
 
 void Pop3Session::goIdle()
 {
     stopWatchdog();
+    setComponentTimeOut(0);
     setState(Idle);
     setBusy(false);
 }

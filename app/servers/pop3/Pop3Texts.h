@@ -15,5 +15,7 @@ constexpr int NoneDeleted = 159;       // "No message deleted ..."
 constexpr int Deleting = 160;          // "Deleting message number:"
 constexpr int Done = 161;              // "Ok."
 constexpr int ErrorPrefix = 162;       // "Error: "
+constexpr int NoNewMessages = 163;   // "No new messages in the server!"
 constexpr int NoMemory = 164;          // "No more memory. Close some windows before!"
+constexpr int AllRetrieved = 165;     // "All retrieved!"
 } // namespace ondrel::Pop3Str

@@ -1,0 +1,196 @@
+#include "servers/pop3/Pop3RetrieveAll.h"
+#include "servers/pop3/Pop3Texts.h"
+#include "servers/pop3/RetrieveStore.h"
+
+#include "core/config/Settings.h"
+#include "core/conversation/ReplyLines.h"
+
+#include "platform/StringIds.h"
+#include "platform/Strings.h"
+
+#include <QFile>
+
+#include <unistd.h>
+
+namespace ondrel {
+
+namespace {
+bool isRefusal(const QByteArray &reply) { return reply.startsWith("-ERR"); }
+QString serverText(const QByteArray &reply) { return QString::fromUtf8(reply.mid(5)); }
+
+// Appends bytes to the file at path and forces them to disk; false on any error (the file keeps its old length).
+bool appendDurably(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const qint64 before = f.size();
+    if (f.write(bytes) != bytes.size() || !f.flush() || ::fsync(f.handle()) != 0) {
+        f.resize(before);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+Pop3RetrieveAll::Pop3RetrieveAll(ClientSocket *socket, QObject *parent) : Conversation(socket, parent) {}
+
+void Pop3RetrieveAll::start(const QString &host, int port, const QString &user, const QString &password,
+                            const QString &storePath, bool deleteOnServer, int timeOutMs)
+{
+    m_store = storePath;
+    m_delete = deleteOnServer;
+    m_timeOutMs = timeOutMs;
+    m_user = user.toUtf8();
+    m_password = password.toUtf8();
+    m_count = 0;
+    m_current = 0;
+    m_stored = 0;
+    setWatchdogInterval(timeOutMs);
+    setComponentTimeOut(timeOutMs / 1000);
+    setOpenFraming(Framing::Line);
+    open(host, port, Greeting);
+    setBusy(true);
+}
+
+void Pop3RetrieveAll::send(int state, const QByteArray &text, LineCommand::Handler done)
+{
+    setState(state);
+    command({text, state == Pass, {}, std::move(done)});
+}
+
+void Pop3RetrieveAll::replyLine(const QByteArray &line)
+{
+    if (state() == Retrieve) {
+        if (isRefusal(line)) {
+            // The message went meanwhile: the rest are not fetched, nothing is deleted.
+            emit status(QString());
+            emit showText(Strings::text(Pop3Str::AlreadyDeleted));
+            quit();
+            return;
+        }
+        m_expected = RetrSize(line).value_or(0);
+        m_message.close();
+        m_message.setData(QByteArray());
+        m_message.open(QIODevice::WriteOnly);
+        expectBulk(&m_message, m_expected, true);
+        return;
+    }
+    if (state() != Greeting)
+        return;
+    if (line.startsWith('*')) {
+        settings().LoggedIn = false;
+        fail(Failure::Kind::BadReply, Strings::text(Str::NotPop));
+        return;
+    }
+    send(User, "user " + m_user, [this](const QByteArray &reply, const QList<QByteArray> &) {
+        if (isRefusal(reply)) {
+            refused(reply, Strings::text(Pop3Str::ErrorPrefix) + serverText(reply));
+            return;
+        }
+        send(Pass, "pass " + m_password, [this](const QByteArray &reply, const QList<QByteArray> &) {
+            if (reply.size() >= 2 && reply[1] == 'E') {
+                refused(reply, Strings::text(Str::InvalidPassword));
+                return;
+            }
+            settings().LoggedIn = true;
+            emit loggedIn();
+            // Servers that answer PASS without the count ("+OK Logged in.") are asked with STAT.
+            if (ReplyNumber(reply, 2)) {
+                counted(reply);
+                return;
+            }
+            send(Pass, "stat", [this](const QByteArray &stat, const QList<QByteArray> &) { counted(stat); });
+        });
+    });
+}
+
+void Pop3RetrieveAll::refused(const QByteArray &, const QString &text)
+{
+    settings().LoggedIn = false;
+    emit passwordRefused();
+    fail(Failure::Kind::Refused, text);
+}
+
+void Pop3RetrieveAll::counted(const QByteArray &reply)
+{
+    const std::optional<int> count = ReplyNumber(reply, 2);
+    if (!count || *count < 0) {
+        emit showText(Strings::text(Str::ConversionError));
+        quit();
+        return;
+    }
+    m_count = *count;
+    if (m_count == 0) {
+        emit showText(Strings::text(Pop3Str::NoNewMessages));
+        emit noNewMessages();
+        quit();
+        return;
+    }
+    m_current = 1;
+    sendRetr();
+}
+
+void Pop3RetrieveAll::sendRetr()
+{
+    emit status(Strings::text(Pop3Str::GettingMessage) + u' ' + QString::number(m_current) + QStringLiteral(" (")
+                + QString::number(m_count) + u')');
+    setState(Retrieve);
+    sendCommand("retr " + QByteArray::number(m_current));
+}
+
+void Pop3RetrieveAll::bulkDone()
+{
+    m_message.close();
+    const QByteArray body = m_message.data();
+    const qint64 size = m_expected > 0 ? m_expected : body.size();
+    if (!appendDurably(m_store, StoreStatusLine(size) + EscapeForStore(body))) {
+        fail(Failure::Kind::Local, Strings::text(Str::ErrorWriting)); // no QUIT: nothing is deleted
+        return;
+    }
+    m_message.setData(QByteArray());
+    ++m_stored;
+    if (++m_current <= m_count) {
+        sendRetr();
+        return;
+    }
+    emit status(Strings::text(Pop3Str::AllRetrieved));
+    emit allRetrieved(m_count);
+    if (!m_delete) {
+        quit();
+        return;
+    }
+    m_current = 1;
+    sendDele();
+}
+
+void Pop3RetrieveAll::sendDele()
+{
+    send(Dele, "dele " + QByteArray::number(m_current), [this](const QByteArray &reply, const QList<QByteArray> &) {
+        if (isRefusal(reply))
+            emit showText(Strings::text(Pop3Str::ErrorPrefix) + serverText(reply));
+        if (++m_current <= m_count)
+            sendDele();
+        else
+            quit();
+    });
+}
+
+void Pop3RetrieveAll::quit()
+{
+    send(Quit, "quit", [this](const QByteArray &reply, const QList<QByteArray> &) {
+        if (isRefusal(reply)) {
+            fail(Failure::Kind::Refused, Strings::text(Pop3Str::ErrorPrefix) + serverText(reply));
+            return;
+        }
+        finish();
+    });
+}
+
+void Pop3RetrieveAll::peerClosed()
+{
+    // Only QUIT's reply ends the session well.
+    fail(Failure::Kind::Lost, Strings::text(Str::DisconnectedFromServer));
+}
+
+} // namespace ondrel

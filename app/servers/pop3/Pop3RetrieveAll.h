@@ -1,0 +1,68 @@
+#pragma once
+// The POP3 session of the retrieve-all window: logs in, fetches every message
+// with RETR and appends each reply to the retrieve-all store, and in the
+// deleting mode then sends one DELE per message and QUIT.
+//
+// Nothing is deleted on the server that is not safely stored: each message is
+// framed on the byte stream up to its "." line, written to the store and
+// forced to disk (fsync) before the next RETR; the DELEs come only after the
+// last message is stored, and POP3 commits them only on QUIT, whose reply is
+// read. A loss, a time-out or a write error before that deletes nothing.
+//
+// States: 1 greeting, 2 USER, 3 PASS, 10 RETR, 8 DELE, 14 QUIT, 100 done.
+
+#include "core/conversation/Conversation.h"
+
+#include <QBuffer>
+
+namespace ondrel {
+
+class Pop3RetrieveAll : public Conversation {
+    Q_OBJECT
+public:
+    enum State { Greeting = 1, User = 2, Pass = 3, Retrieve = 10, Dele = 8, Quit = 14 };
+
+    explicit Pop3RetrieveAll(ClientSocket *socket, QObject *parent = nullptr);
+
+    // Retrieves every message into the store at storePath (created when missing); deleteOnServer: mode 2.
+    void start(const QString &host, int port, const QString &user, const QString &password, const QString &storePath,
+               bool deleteOnServer, int timeOutMs);
+
+    int messageCount() const { return m_count; }
+    int stored() const { return m_stored; }
+
+signals:
+    void status(const QString &text);
+    void showText(const QString &text);
+    void loggedIn();
+    void passwordRefused();
+    // The server had no message (the session ends with QUIT).
+    void noNewMessages();
+    // Every message is in the store (deleted on the server too in mode 2, once finished() comes).
+    void allRetrieved(int count);
+
+protected:
+    void replyLine(const QByteArray &line) override;
+    void bulkDone() override;
+    void peerClosed() override;
+
+private:
+    void send(int state, const QByteArray &text, LineCommand::Handler done);
+    void refused(const QByteArray &reply, const QString &text);
+    void counted(const QByteArray &reply);
+    void sendRetr();
+    void sendDele();
+    void quit();
+
+    QString m_store;
+    bool m_delete = false;
+    int m_timeOutMs = 0;
+    QByteArray m_user, m_password;
+    int m_count = 0;
+    int m_current = 0;
+    int m_stored = 0;
+    qint64 m_expected = 0;
+    QBuffer m_message;
+};
+
+} // namespace ondrel
