@@ -4,6 +4,7 @@
 #include "servers/windows/forwards/TFForw.h"
 #include "servers/windows/poppass/TFPoppass.h"
 #include "servers/windows/pop3/TFIndex.h"
+#include "servers/windows/pop3/TFIndexll.h"
 
 #include "platform/windows/WindowRegistry.h"
 
@@ -23,6 +24,9 @@ void registerServerWindows()
     });
     r.registerFactory(QStringLiteral("TFIndex"), [](const WindowArgs &) -> QWidget * {
         return WindowRegistry::instance().singleOrNew<TFIndex>(QStringLiteral("TFIndex"));
+    });
+    r.registerFactory(QStringLiteral("TFIndexll"), [](const WindowArgs &) -> QWidget * {
+        return WindowRegistry::instance().singleOrNew<TFIndexll>(QStringLiteral("TFIndexll"));
     });
     setForwardsPasswordPrompter(&TFDlgPass::ask);
 }

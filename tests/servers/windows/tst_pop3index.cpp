@@ -1,4 +1,4 @@
-#include "Pop3Fixture.h"
+#include "Pop3WindowFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 
@@ -44,23 +44,8 @@ public:
     }
 };
 
-struct Window {
-    Pop3Socket *socket = new Pop3Socket;
-    QPointer<TFIndex> w = new TFIndex(socket);
-    std::shared_ptr<QByteArrayList> commands = socket->log;
-    explicit Window(int messages)
-    {
-        for (int i = 1; i <= messages; ++i)
-            socket->box.append(message(i));
-        w->refreshPauseMs = 10;
-    }
-    ~Window() { delete w.data(); }
-    bool shownIndexed()
-    {
-        w->show();
-        return QTest::qWaitFor([this] { return w && w->BRead->isEnabled(); }, 3000);
-    }
-    QByteArrayList after(int from) const { return commands->mid(from); }
+struct Window : WindowRun<TFIndex> {
+    explicit Window(int messages) : WindowRun(messages) { w->refreshPauseMs = 10; }
 };
 
 const int kLogin3 = 4 + 3 + 3; // user, pass, stat, stat, 3 TOP, 3 LIST
