@@ -7,6 +7,8 @@
 #include "platform/windows/WindowRegistry.h"
 #include "servers/pop3/Pop3Session.h"
 #include "servers/windows/pop3/TFIndex.h"
+#include "servers/windows/pop3/TFIndexll.h"
+#include "store/mailbox/Mailbox.h"
 #include "store/grid/StringGridModel.h"
 #include "store/windows/grid/TColorStringGrid.h"
 
@@ -31,6 +33,8 @@ private slots:
     void cleanup();
     void indexAndRead();
     void markedMessageDeletedAtQuit();
+    void retrieveAll_data();
+    void retrieveAll();
 
 private:
     int countOnServer();
@@ -56,6 +60,8 @@ void TestPop3AgainstServer::init()
     s.NoopSlice = 20000;
     s.TmpDirectory = m_tmp.path();
     s.DeleteQuestion = false;
+    s.UserDir = m_tmp.path();
+    QFile::remove(TFIndexll::storePath());
 }
 
 void TestPop3AgainstServer::cleanup()
@@ -75,10 +81,12 @@ int TestPop3AgainstServer::countOnServer()
     cells.SetColCount(6);
     Pop3Session session(new TcpClientSocket, cells);
     QSignalSpy indexed(&session, &Pop3Session::indexFinished);
+    QSignalSpy empty(&session, &Pop3Session::mailboxEmpty);
     QSignalSpy failed(&session, &Conversation::failed);
     const Settings &s = settings();
     session.start(s.MailHost, s.MailPort, s.UserName, s.Password, false, 15000, 0);
-    if (!QTest::qWaitFor([&] { return indexed.count() + failed.count() > 0; }, 20000) || indexed.isEmpty())
+    if (!QTest::qWaitFor([&] { return indexed.count() + empty.count() + failed.count() > 0; }, 20000)
+        || !failed.isEmpty())
         return -1;
     session.quit();
     QTest::qWaitFor([&] { return session.isEnded(); }, 20000);
@@ -129,6 +137,36 @@ void TestPop3AgainstServer::markedMessageDeletedAtQuit()
     w->BCancel->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w, 20000);
     QCOMPARE(countOnServer(), count - 1);
+    QCOMPARE(dialogs.messages(), QStringList{});
+}
+
+void TestPop3AgainstServer::retrieveAll_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("all and keep") << 1;
+    QTest::newRow("all and delete") << 2;
+}
+
+void TestPop3AgainstServer::retrieveAll()
+{
+    QFETCH(int, way);
+    settings().GetMailWay = way;
+    ScriptedDialogs dialogs;
+    const int count = m_env.value(QStringLiteral("ONDREL_MAIL_MESSAGES")).toInt();
+    QPointer<TFIndexll> w = new TFIndexll;
+    w->show();
+    QVERIFY(QTest::qWaitFor([&] { return w && w->BRead->isEnabled(); }, 20000));
+    QCOMPARE(w->SGMail->RowCount(), count + 1);
+    QCOMPARE(w->SGMail->Cell(5, 3), QStringLiteral("Gr\u00fc\u00dfe"));
+    qint64 stored = 0;
+    QVERIFY(CountMessages(TFIndexll::storePath(), StoreSeparator, stored).ok());
+    QCOMPARE(stored, count);
+    QFile store(TFIndexll::storePath());
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    QVERIFY(store.readLine().startsWith("+OK message ("));
+    w->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!w, 20000);
+    QCOMPARE(countOnServer(), way == 2 ? 0 : count);
     QCOMPARE(dialogs.messages(), QStringList{});
 }
 
