@@ -110,6 +110,8 @@ public:
             deleted.insert(n);
             return "+OK Marked to be deleted.\r\n";
         }
+        if (verb == "capa")
+            return "+OK\r\nCAPA\r\nTOP\r\nUIDL\r\nPIPELINING\r\nUSER\r\n.\r\n";
         if (verb == "noop")
             return "+OK\r\n";
         if (verb == "quit") { // the marked messages go; the rest are numbered anew

@@ -90,6 +90,9 @@ private slots:
     void deletionsThenQuit();
     void silenceTimesOutOnlyWhileWaiting();
     void overRealSocket();
+    void pipelined_data();
+    void pipelined();
+    void pipelinedOverRealSocket();
 };
 
 void TestPop3Session::headerIndex_data()
@@ -414,6 +417,65 @@ void TestPop3Session::overRealSocket()
     QCOMPARE(f.readAll(), QByteArray("+OK 180 octets\r\nSubject: Two\r\n\r\n..\r\n.\r\n"));
     QVERIFY(session.commitDeletions({2}));
     QVERIFY(done.wait(3000));
+    session.quit();
+    QVERIFY(finished.wait(3000));
+    QTRY_VERIFY2(server.finished(), server.report());
+}
+
+void TestPop3Session::pipelined_data()
+{
+    QTest::addColumn<int>("piece");
+    for (int piece : {0, 1, 9})
+        QTest::newRow(QByteArray("pieces " + QByteArray::number(piece)).constData()) << piece;
+}
+
+// With PIPELINING announced: the same commands, rows and texts, only sent without waiting.
+void TestPop3Session::pipelined()
+{
+    QFETCH(int, piece);
+    ScriptedDialogs dialogs;
+    Run plain(4, piece);
+    plain.start();
+    QVERIFY(plain.waitIndexed());
+    Run run(4, piece);
+    run.session.setPipeliningWanted(true);
+    run.start();
+    QVERIFY(run.waitIndexed());
+    QByteArrayList expected = indexCommands(4);
+    expected.insert(2, "capa");
+    QCOMPARE(run.socket->commands, expected);
+    QVERIFY(run.session.pipelining());
+    for (int r = 1; r <= 4; ++r)
+        QCOMPARE(run.cells.Row(r), plain.cells.Row(r));
+    QCOMPARE(run.statusTexts(), plain.statusTexts());
+    QSignalSpy done(&run.session, &Pop3Session::deletionsDone);
+    QVERIFY(run.session.commitDeletions({2, 4}));
+    QVERIFY(done.wait(2000));
+    QCOMPARE(run.socket->commands.mid(expected.size()), (QByteArrayList{"dele 2", "dele 4"}));
+    QCOMPARE(run.statusTexts().mid(run.statusTexts().size() - 3),
+             (QStringList{"Deleting message number: 2", "Deleting message number: 4", "Ok."}));
+}
+
+// The scripted server sends no reply until every index command has come: the client must not wait.
+void TestPop3Session::pipelinedOverRealSocket()
+{
+    ScriptedDialogs dialogs;
+    FakeServer server({"S: +OK ready", "C: user anna", "S: +OK", "C: pass Secret-1", "S: +OK Logged in.", "C: capa",
+                       "S: +OK\r\nPIPELINING\r\n.", "C: stat", "S: +OK 2 300", "C: stat", "S: +OK 2 300",
+                       "C: top 1 1", "C: top 2 1", "C: list 1", "C: list 2",
+                       "R: +OK\r\nSubject: A\r\n.\r\n+OK\r\nSubject: B\r\n.\r\n+OK 1 10\r\n+OK 2 20\r\n",
+                       "C: quit", "S: +OK"});
+    StringGridModel cells;
+    cells.SetColCount(6);
+    Pop3Session session(new TcpClientSocket, cells);
+    session.setPipeliningWanted(true);
+    QSignalSpy indexed(&session, &Pop3Session::indexFinished);
+    QSignalSpy finished(&session, &Conversation::finished);
+    session.start(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("anna"), QStringLiteral("Secret-1"),
+                  false, 2000, 0);
+    QVERIFY(indexed.wait(3000));
+    QCOMPARE(cells.Cell(5, 2), QStringLiteral("B"));
+    QCOMPARE(cells.Cell(1, 2), QStringLiteral("20"));
     session.quit();
     QVERIFY(finished.wait(3000));
     QTRY_VERIFY2(server.finished(), server.report());

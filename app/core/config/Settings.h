@@ -96,6 +96,7 @@ struct Settings {
     bool ConfirmRetrieveAll = true;
     bool ReadMailInStartup = true;
     bool FastIndexing = false;
+    bool Pop3Pipelining = false; // TOP/LIST sent without waiting when the server announces PIPELINING
     QString SoundFile;
 
     // --- open configuration files

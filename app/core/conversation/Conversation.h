@@ -113,8 +113,11 @@ public:
     // Sends bytes as they are (bulk data, a literal, a command with another line end); never checked for CR LF.
     bool sendRaw(const QByteArray &bytes, bool secret = false);
 
-    // Queues a command object (sent when the ones before it are answered).
+    // Queues a command object (sent when the ones before it are answered; at once while pipelining).
     void command(LineCommand cmd);
+    // Pipelining (RFC 2449): command objects go out as they are queued, the replies are matched in order.
+    void setPipelining(bool on) { m_pipelining = on; }
+    bool pipelining() const { return m_pipelining; }
     // Command objects sent or waiting.
     int pendingCommands() const { return int(m_commands.size()); }
     // For a status line that asks for authentication (NNTP "480"), the commands that
@@ -202,6 +205,7 @@ private:
     QTimer *m_keepAlive;
     QByteArray m_keepAliveCommand;
     bool m_busy = false;
+    bool m_pipelining = false;
     bool m_processing = false;
     bool m_ended = false;
     bool m_running = false;

@@ -104,9 +104,23 @@ void Pop3Session::replyLine(const QByteArray &line)
             }
             settings().LoggedIn = true;
             emit loggedIn();
-            send(Stat, "stat", [this](const QByteArray &stat, const QList<QByteArray> &) { afterStat(stat); });
+            if (!m_wantPipelining) {
+                sendStat();
+                return;
+            }
+            send(Capa, "capa", [this](const QByteArray &, const QList<QByteArray> &lines) {
+                for (const QByteArray &l : lines)
+                    if (l.trimmed().compare("PIPELINING", Qt::CaseInsensitive) == 0)
+                        setPipelining(true);
+                sendStat();
+            }, [](const QByteArray &status) { return isOk(status); });
         }, {}, true);
     });
+}
+
+void Pop3Session::sendStat()
+{
+    send(Stat, "stat", [this](const QByteArray &stat, const QList<QByteArray> &) { afterStat(stat); });
 }
 
 void Pop3Session::refused(const QByteArray &reply)
@@ -152,15 +166,23 @@ void Pop3Session::afterStat(const QByteArray &reply)
     });
 }
 
+// One TOP per message, then one LIST per message. One at a time, or all at once while pipelining; the
+// replies come in order either way, so the rows and texts are the same.
 void Pop3Session::sendTop()
 {
-    emit status(Strings::text(Pop3Str::Indexing) + u' ' + QString::number(m_current));
-    send(Top, "top " + QByteArray::number(m_current) + " 1",
-         [this](const QByteArray &status, const QList<QByteArray> &lines) {
+    const int n = m_current;
+    if (!pipelining())
+        emit status(Strings::text(Pop3Str::Indexing) + u' ' + QString::number(n));
+    send(Top, "top " + QByteArray::number(n) + " 1",
+         [this, n](const QByteArray &status, const QList<QByteArray> &lines) {
+             if (pipelining())
+                 emit this->status(Strings::text(Pop3Str::Indexing) + u' ' + QString::number(n));
              const QStringList cells = TopIndexCells(TopReplyText(status, lines));
-             m_cells.SetCell(2, m_current, FlagString::initial());
+             m_cells.SetCell(2, n, FlagString::initial());
              for (int i = 0; i < 3; ++i)
-                 m_cells.SetCell(3 + i, m_current, cells[i]);
+                 m_cells.SetCell(3 + i, n, cells[i]);
+             if (pipelining())
+                 return;
              if (++m_current <= m_count) {
                  sendTop();
                  return;
@@ -169,20 +191,32 @@ void Pop3Session::sendTop()
              sendList();
          },
          [](const QByteArray &status) { return isOk(status); });
+    if (pipelining() && n == 1) {
+        for (m_current = 2; m_current <= m_count; ++m_current)
+            sendTop();
+        for (m_current = 1; m_current <= m_count; ++m_current)
+            sendList();
+    }
 }
 
 void Pop3Session::sendList()
 {
-    send(List, "list " + QByteArray::number(m_current), [this](const QByteArray &reply, const QList<QByteArray> &) {
+    const int n = m_current;
+    send(List, "list " + QByteArray::number(n), [this, n](const QByteArray &reply, const QList<QByteArray> &) {
+        setState(List);
         const std::optional<int> size = ReplyNumber(reply, 3);
         if (!size)
             emit showText(Strings::text(Str::ConversionError));
-        m_cells.SetCell(0, m_current, QString::number(m_current));
-        m_cells.SetCell(1, m_current, QString::number(size.value_or(-1)));
-        if (++m_current <= m_count)
-            sendList();
-        else
+        m_cells.SetCell(0, n, QString::number(n));
+        m_cells.SetCell(1, n, QString::number(size.value_or(-1)));
+        if (n == m_count) {
             finishIndex(m_count);
+            return;
+        }
+        if (!pipelining()) {
+            m_current = n + 1;
+            sendList();
+        }
     });
 }
 
@@ -284,18 +318,28 @@ bool Pop3Session::commitDeletions(const QList<qint64> &numbers)
 void Pop3Session::sendDele()
 {
     const qint64 n = m_toDelete.at(m_deleIndex);
-    emit status(numbered(Pop3Str::Deleting, n));
+    if (!pipelining())
+        emit status(numbered(Pop3Str::Deleting, n));
     send(Dele, "dele " + QByteArray::number(n), [this, n](const QByteArray &reply, const QList<QByteArray> &) {
+        if (pipelining())
+            emit status(numbered(Pop3Str::Deleting, n));
         if (!isOk(reply))
             m_refusedDele.append(n);
         if (++m_deleIndex < m_toDelete.size()) {
-            sendDele();
+            if (!pipelining())
+                sendDele();
             return;
         }
         goIdle();
         emit status(Strings::text(Pop3Str::Done));
         emit deletionsDone(m_refusedDele);
     });
+    if (pipelining() && m_deleIndex == 0) {
+        const int first = m_deleIndex;
+        for (m_deleIndex = 1; m_deleIndex < m_toDelete.size(); ++m_deleIndex)
+            sendDele();
+        m_deleIndex = first;
+    }
 }
 
 void Pop3Session::quit()

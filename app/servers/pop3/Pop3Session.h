@@ -14,7 +14,7 @@
 //
 // The states are the index window's: 1 greeting, 2 USER, 12 PASS, 3 STAT,
 // 11 "index", 6 second STAT, 7 TOP, 4 LIST, 13 LIST before RETR, 5 RETR,
-// 8 DELE, 9 NOOP, 14 QUIT, 100 idle.
+// 8 DELE, 9 NOOP, 14 QUIT, 15 CAPA, 100 idle.
 
 #include "core/conversation/Conversation.h"
 
@@ -31,7 +31,7 @@ class Pop3Session : public Conversation {
 public:
     enum State {
         Greeting = 1, User = 2, Pass = 12, Stat = 3, FastIndex = 11, SecondStat = 6, Top = 7, List = 4,
-        RetrieveList = 13, Retrieve = 5, Dele = 8, Noop = 9, Quit = 14, Idle = ClosingState
+        RetrieveList = 13, Retrieve = 5, Dele = 8, Noop = 9, Quit = 14, Capa = 15, Idle = ClosingState
     };
 
     // Takes ownership of socket; cells is the index grid (not owned), rows 1 .. count.
@@ -42,6 +42,9 @@ public:
     // timeOutMs: the watchdog; noopMs: the keep-alive interval (0: none).
     void start(const QString &host, int port, const QString &user, const QString &password, bool fastIndex,
                int timeOutMs, int noopMs);
+    // Asks CAPA after the login and pipelines the index commands and the DELEs when the server announces
+    // PIPELINING (off: the one-at-a-time conversation, without CAPA).
+    void setPipeliningWanted(bool on) { m_wantPipelining = on; }
     // The start() values again (after a refresh).
     void restart();
 
@@ -88,6 +91,7 @@ private:
     void send(int state, const QByteArray &text, Done done, LineCommand::BlockTest block = {}, bool secret = false);
     void goIdle();
     void refused(const QByteArray &reply);
+    void sendStat();
     void afterStat(const QByteArray &reply);
     void sendTop();
     void sendList();
@@ -101,6 +105,7 @@ private:
     int m_port = 110;
     QByteArray m_user, m_password;
     bool m_fast = false;
+    bool m_wantPipelining = false;
     int m_timeOutMs = 0;
     int m_noopMs = 0;
 

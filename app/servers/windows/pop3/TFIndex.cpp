@@ -72,6 +72,7 @@ void TFIndex::connectToServer()
     m_cursor.emplace();
     if (CSReadMail->isRunning())
         CSReadMail->finish();
+    CSReadMail->setPipeliningWanted(s.Pop3Pipelining);
     CSReadMail->start(s.MailHost, s.MailPort, s.UserName, s.Password, s.FastIndexing, s.TimeOut, s.NoopSlice);
 }
 
