@@ -15,9 +15,6 @@
 namespace ondrel {
 
 namespace {
-bool isRefusal(const QByteArray &reply) { return reply.startsWith("-ERR"); }
-QString serverText(const QByteArray &reply) { return QString::fromUtf8(reply.mid(5)); }
-
 // Appends bytes to the file at path and forces them to disk; false on any error (the file keeps its old length).
 bool appendDurably(const QString &path, const QByteArray &bytes)
 {
@@ -33,14 +30,14 @@ bool appendDurably(const QString &path, const QByteArray &bytes)
 }
 } // namespace
 
-Pop3RetrieveAll::Pop3RetrieveAll(ClientSocket *socket, QObject *parent) : Conversation(socket, parent) {}
+Pop3RetrieveAll::Pop3RetrieveAll(ClientSocket *socket, QObject *parent) : Pop3Conversation(socket, parent) {}
 
 void Pop3RetrieveAll::start(const QString &host, int port, const QString &user, const QString &password,
                             const QString &storePath, bool deleteOnServer, int timeOutMs)
 {
     m_store = storePath;
     m_delete = deleteOnServer;
-    m_timeOutMs = timeOutMs;
+    waitTimeOutMs = timeOutMs;
     m_user = user.toUtf8();
     m_password = password.toUtf8();
     m_count = 0;
@@ -51,12 +48,6 @@ void Pop3RetrieveAll::start(const QString &host, int port, const QString &user, 
     setOpenFraming(Framing::Line);
     open(host, port, Greeting);
     setBusy(true);
-}
-
-void Pop3RetrieveAll::send(int state, const QByteArray &text, LineCommand::Handler done)
-{
-    setState(state);
-    command({text, state == Pass, {}, std::move(done)});
 }
 
 void Pop3RetrieveAll::replyLine(const QByteArray &line)
@@ -76,40 +67,23 @@ void Pop3RetrieveAll::replyLine(const QByteArray &line)
         expectBulk(&m_message, m_expected, true);
         return;
     }
-    if (state() != Greeting)
-        return;
-    if (line.startsWith('*')) {
-        settings().LoggedIn = false;
-        fail(Failure::Kind::BadReply, Strings::text(Str::NotPop));
-        return;
-    }
-    send(User, "user " + m_user, [this](const QByteArray &reply, const QList<QByteArray> &) {
-        if (isRefusal(reply)) {
-            refused(reply, Strings::text(Pop3Str::ErrorPrefix) + serverText(reply));
-            return;
-        }
-        send(Pass, "pass " + m_password, [this](const QByteArray &reply, const QList<QByteArray> &) {
-            if (reply.size() >= 2 && reply[1] == 'E') {
-                refused(reply, Strings::text(Str::InvalidPassword));
-                return;
-            }
-            settings().LoggedIn = true;
-            emit loggedIn();
-            // Servers that answer PASS without the count ("+OK Logged in.") are asked with STAT.
-            if (ReplyNumber(reply, 2)) {
-                counted(reply);
-                return;
-            }
-            send(Pass, "stat", [this](const QByteArray &stat, const QList<QByteArray> &) { counted(stat); });
-        });
-    });
+    if (state() == Greeting)
+        logIn(line, m_user, m_password, Pass);
 }
 
-void Pop3RetrieveAll::refused(const QByteArray &, const QString &text)
+QString Pop3RetrieveAll::refusalText(const QByteArray &reply, bool atUser) const
 {
-    settings().LoggedIn = false;
-    emit passwordRefused();
-    fail(Failure::Kind::Refused, text);
+    return atUser ? Pop3Conversation::refusalText(reply, atUser) : Strings::text(Str::InvalidPassword);
+}
+
+void Pop3RetrieveAll::loginAccepted(const QByteArray &passReply)
+{
+    // Servers that answer PASS without the count ("+OK Logged in.") are asked with STAT.
+    if (ReplyNumber(passReply, 2)) {
+        counted(passReply);
+        return;
+    }
+    send(Stat, "stat", [this](const QByteArray &stat, const QList<QByteArray> &) { counted(stat); });
 }
 
 void Pop3RetrieveAll::counted(const QByteArray &reply)
@@ -136,6 +110,7 @@ void Pop3RetrieveAll::sendRetr()
     emit status(Strings::text(Pop3Str::GettingMessage) + u' ' + QString::number(m_current) + QStringLiteral(" (")
                 + QString::number(m_count) + u')');
     setState(Retrieve);
+    armWatchdog();
     sendCommand("retr " + QByteArray::number(m_current));
 }
 

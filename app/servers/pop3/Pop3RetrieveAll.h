@@ -9,18 +9,18 @@
 // last message is stored, and POP3 commits them only on QUIT, whose reply is
 // read. A loss, a time-out or a write error before that deletes nothing.
 //
-// States: 1 greeting, 2 USER, 3 PASS, 10 RETR, 8 DELE, 14 QUIT, 100 done.
+// States: 1 greeting, 2 USER, 3 PASS, 4 STAT, 10 RETR, 8 DELE, 14 QUIT, 100 done.
 
-#include "core/conversation/Conversation.h"
+#include "servers/pop3/Pop3Conversation.h"
 
 #include <QBuffer>
 
 namespace ondrel {
 
-class Pop3RetrieveAll : public Conversation {
+class Pop3RetrieveAll : public Pop3Conversation {
     Q_OBJECT
 public:
-    enum State { Greeting = 1, User = 2, Pass = 3, Retrieve = 10, Dele = 8, Quit = 14 };
+    enum State { Greeting = 1, User = 2, Pass = 3, Stat = 4, Retrieve = 10, Dele = 8, Quit = 14 };
 
     explicit Pop3RetrieveAll(ClientSocket *socket, QObject *parent = nullptr);
 
@@ -32,10 +32,6 @@ public:
     int stored() const { return m_stored; }
 
 signals:
-    void status(const QString &text);
-    void showText(const QString &text);
-    void loggedIn();
-    void passwordRefused();
     // The server had no message (the session ends with QUIT).
     void noNewMessages();
     // Every message is in the store (deleted on the server too in mode 2, once finished() comes).
@@ -45,10 +41,10 @@ protected:
     void replyLine(const QByteArray &line) override;
     void bulkDone() override;
     void peerClosed() override;
+    QString refusalText(const QByteArray &reply, bool atUser) const override;
+    void loginAccepted(const QByteArray &passReply) override;
 
 private:
-    void send(int state, const QByteArray &text, LineCommand::Handler done);
-    void refused(const QByteArray &reply, const QString &text);
     void counted(const QByteArray &reply);
     void sendRetr();
     void sendDele();
@@ -56,7 +52,6 @@ private:
 
     QString m_store;
     bool m_delete = false;
-    int m_timeOutMs = 0;
     QByteArray m_user, m_password;
     int m_count = 0;
     int m_current = 0;

@@ -13,15 +13,11 @@
 namespace ondrel {
 
 namespace {
-bool isRefusal(const QByteArray &reply) { return reply.startsWith("-ERR"); }
-bool isOk(const QByteArray &reply) { return reply.startsWith("+OK"); }
-// The server's text after "-ERR ", as the window shows it.
-QString serverText(const QByteArray &reply) { return QString::fromUtf8(reply.mid(5)); }
 QString numbered(int text, qint64 n) { return Strings::text(text) + u' ' + QString::number(n); }
 } // namespace
 
 Pop3Session::Pop3Session(ClientSocket *socket, StringGridModel &cells, QObject *parent)
-    : Conversation(socket, parent), m_cells(cells)
+    : Pop3Conversation(socket, parent), m_cells(cells)
 {
 }
 
@@ -35,7 +31,7 @@ void Pop3Session::start(const QString &host, int port, const QString &user, cons
     m_user = user.toUtf8();
     m_password = password.toUtf8();
     m_fast = fastIndex;
-    m_timeOutMs = timeOutMs;
+    waitTimeOutMs = timeOutMs;
     m_noopMs = noopMs;
     restart();
 }
@@ -49,25 +45,16 @@ void Pop3Session::restart()
     m_retrieving = 0;
     m_toDelete.clear();
     m_refusedDele.clear();
-    setWatchdogInterval(m_timeOutMs);
+    setWatchdogInterval(waitTimeOutMs);
     setKeepAlive(m_noopMs, "noop");
     setOpenFraming(Framing::Line);
     open(m_host, m_port, Greeting);
     setBusy(true); // nothing but the login until the index is built
 }
 
-void Pop3Session::send(int state, const QByteArray &text, Done done, LineCommand::BlockTest block, bool secret)
-{
-    setState(state);
-    armWatchdog();
-    setComponentTimeOut(m_timeOutMs / 1000); // the socket's own count-down, while a reply is awaited
-    command({text, secret, std::move(block), std::move(done)});
-}
-
 void Pop3Session::goIdle()
 {
-    stopWatchdog();
-    setComponentTimeOut(0);
+    stopCountDowns();
     setState(Idle);
     setBusy(false);
 }
@@ -85,49 +72,27 @@ void Pop3Session::replyLine(const QByteArray &line)
         expectBulk(m_file.get(), m_expected, true);
         return;
     }
-    if (state() != Greeting)
-        return;
-    if (line.startsWith('*')) {
-        settings().LoggedIn = false;
-        fail(Failure::Kind::BadReply, Strings::text(Str::NotPop));
+    if (state() == Greeting)
+        logIn(line, m_user, m_password, Pass);
+}
+
+void Pop3Session::loginAccepted(const QByteArray &)
+{
+    if (!m_wantPipelining) {
+        sendStat();
         return;
     }
-    send(User, "user " + m_user, [this](const QByteArray &reply, const QList<QByteArray> &) {
-        if (isRefusal(reply)) {
-            refused(reply); // the password is never sent for a refused user name
-            return;
-        }
-        send(Pass, "pass " + m_password, [this](const QByteArray &reply, const QList<QByteArray> &) {
-            if (reply.size() >= 2 && reply[1] == 'E') {
-                refused(reply);
-                return;
-            }
-            settings().LoggedIn = true;
-            emit loggedIn();
-            if (!m_wantPipelining) {
-                sendStat();
-                return;
-            }
-            send(Capa, "capa", [this](const QByteArray &, const QList<QByteArray> &lines) {
-                for (const QByteArray &l : lines)
-                    if (l.trimmed().compare("PIPELINING", Qt::CaseInsensitive) == 0)
-                        setPipelining(true);
-                sendStat();
-            }, [](const QByteArray &status) { return isOk(status); });
-        }, {}, true);
-    });
+    send(Capa, "capa", [this](const QByteArray &, const QList<QByteArray> &lines) {
+        for (const QByteArray &l : lines)
+            if (l.trimmed().compare("PIPELINING", Qt::CaseInsensitive) == 0)
+                setPipelining(true);
+        sendStat();
+    }, [](const QByteArray &status) { return isOk(status); });
 }
 
 void Pop3Session::sendStat()
 {
     send(Stat, "stat", [this](const QByteArray &stat, const QList<QByteArray> &) { afterStat(stat); });
-}
-
-void Pop3Session::refused(const QByteArray &reply)
-{
-    settings().LoggedIn = false;
-    emit passwordRefused();
-    fail(Failure::Kind::Refused, Strings::text(Pop3Str::ErrorPrefix) + serverText(reply));
 }
 
 void Pop3Session::afterStat(const QByteArray &reply)

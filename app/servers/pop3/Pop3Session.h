@@ -16,7 +16,7 @@
 // 11 "index", 6 second STAT, 7 TOP, 4 LIST, 13 LIST before RETR, 5 RETR,
 // 8 DELE, 9 NOOP, 14 QUIT, 15 CAPA, 100 idle.
 
-#include "core/conversation/Conversation.h"
+#include "servers/pop3/Pop3Conversation.h"
 
 #include <QFile>
 
@@ -26,7 +26,7 @@ namespace ondrel {
 
 class StringGridModel;
 
-class Pop3Session : public Conversation {
+class Pop3Session : public Pop3Conversation {
     Q_OBJECT
 public:
     enum State {
@@ -60,13 +60,6 @@ public:
     void quit();
 
 signals:
-    // A status-bar text.
-    void status(const QString &text);
-    // A text the window shows in a plain message box.
-    void showText(const QString &text);
-    // The password was taken (the window sends 1500) / refused (1513; failed() follows with the server's text).
-    void loggedIn();
-    void passwordRefused();
     // STAT gave 0 messages (after the text "No messages in your INBOX." as showText).
     void mailboxEmpty();
     // The grid holds the index of count messages.
@@ -85,12 +78,10 @@ protected:
     void peerClosed() override;
     void sendKeepAlive() override;
     void ending() override;
+    void loginAccepted(const QByteArray &passReply) override;
 
 private:
-    using Done = LineCommand::Handler;
-    void send(int state, const QByteArray &text, Done done, LineCommand::BlockTest block = {}, bool secret = false);
     void goIdle();
-    void refused(const QByteArray &reply);
     void sendStat();
     void afterStat(const QByteArray &reply);
     void sendTop();
@@ -106,7 +97,6 @@ private:
     QByteArray m_user, m_password;
     bool m_fast = false;
     bool m_wantPipelining = false;
-    int m_timeOutMs = 0;
     int m_noopMs = 0;
 
     int m_count = 0;
