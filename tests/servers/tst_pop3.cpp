@@ -89,6 +89,7 @@ private slots:
     void deletionsThenQuit_data();
     void deletionsThenQuit();
     void silenceTimesOutOnlyWhileWaiting();
+    void closeWhileIdleIsLoss();
     void overRealSocket();
     void pipelined_data();
     void pipelined();
@@ -382,6 +383,20 @@ void TestPop3Session::silenceTimesOutOnlyWhileWaiting()
     QVERIFY(run.session.commitDeletions({1}));
     QTRY_COMPARE_WITH_TIMEOUT(run.failed.count(), 1, 1000);
     QCOMPARE(run.failed.first().first().value<Failure>(), (Failure{Failure::Kind::TimedOut, "Time Out!"}));
+}
+
+// Idle is the closing state of the base; here only QUIT's reply ends the session well.
+void TestPop3Session::closeWhileIdleIsLoss()
+{
+    ScriptedDialogs dialogs;
+    Run run(1);
+    run.start();
+    QVERIFY(run.waitIndexed());
+    run.socket->serverCloses();
+    QTRY_COMPARE_WITH_TIMEOUT(run.failed.count(), 1, 1000);
+    QCOMPARE(run.failed.first().first().value<Failure>(),
+             (Failure{Failure::Kind::Lost, "Disconnected from server!"}));
+    QCOMPARE(run.finished.count(), 0);
 }
 
 // Over a real socket against the scripted server, which checks every line the client sends.
