@@ -35,6 +35,7 @@ private slots:
     void markedMessageDeletedAtQuit();
     void retrieveAll_data();
     void retrieveAll();
+    void tool();
 
 private:
     int countOnServer();
@@ -168,6 +169,40 @@ void TestPop3AgainstServer::retrieveAll()
     QTRY_VERIFY_WITH_TIMEOUT(!w, 20000);
     QCOMPARE(countOnServer(), way == 2 ? 0 : count);
     QCOMPARE(dialogs.messages(), QStringList{});
+}
+
+// ondrel-tool pop3 over the same sessions: the index rows, then the store filled and the server emptied.
+void TestPop3AgainstServer::tool()
+{
+#ifndef ONDREL_TOOL_PATH
+    QSKIP("ondrel-tool is not built");
+#else
+    const Settings &s = settings();
+    const QString where = s.MailHost + u':' + QString::number(s.MailPort);
+    const int count = m_env.value(QStringLiteral("ONDREL_MAIL_MESSAGES")).toInt();
+    const auto run = [&](const QStringList &args, QByteArray &out) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ONDREL_PASSWORD"), s.Password);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ONDREL_TOOL_PATH), args);
+        p.waitForFinished(30000);
+        out = p.readAllStandardOutput();
+        return p.exitCode();
+    };
+    QByteArray out;
+    QCOMPARE(run({"pop3", "index", where, s.UserName}, out), 0);
+    const QList<QByteArray> lines = out.split('\n');
+    QCOMPARE(lines.size(), count + 1); // and the empty rest after the last line end
+    QVERIFY2(lines[0].startsWith("1\t") && lines[0].endsWith("\tFirst test message"), lines[0].constData());
+    const QString store = m_tmp.filePath(QStringLiteral("tool.box"));
+    QCOMPARE(run({"pop3", "retrieve", where, s.UserName, store, "--delete"}, out), 0);
+    qint64 stored = 0;
+    QVERIFY(CountMessages(store, StoreSeparator, stored).ok());
+    QCOMPARE(stored, count);
+    QCOMPARE(countOnServer(), 0);
+    QCOMPARE(run({"pop3", "index", "nowhere"}, out), 2);
+#endif
 }
 
 ONDREL_TEST_CLASS(TestPop3AgainstServer)
