@@ -37,6 +37,7 @@ private slots:
     void readFromStore();
     void refreshExpungesLocally();
     void nothingOnServer();
+    void periodicCheckAddsNewMail();
 
 private:
     QTemporaryDir m_dir;
@@ -130,6 +131,24 @@ void TestPop3RetrieveWindow::nothingOnServer()
     QVERIFY(t.shownIndexed());
     QCOMPARE(dialogs.messages(), (QStringList{"No new messages in the server!", "No messages in your INBOX."}));
     QCOMPARE(*t.commands, (QByteArrayList{"user anna", "pass Secret-1", "stat", "quit"}));
+}
+
+void TestPop3RetrieveWindow::periodicCheckAddsNewMail()
+{
+    settings().GetMailWay = 2;
+    settings().CheckMailTime = 5;
+    ScriptedDialogs dialogs;
+    Window t(2);
+    t.w->TimerCheckMail->setInterval(2); // each tick counts a minute
+    QVERIFY(t.shownIndexed());
+    QVERIFY(t.w->TimerCheckMail->isActive());
+    t.w->SGMail->SelectRow(1);
+    t.w->FlagKey(u'F');
+    t.socket->box.append(message(7, "Later"));
+    QTRY_COMPARE_WITH_TIMEOUT(t.w->SGMail->RowCount(), 4, 3000);
+    QCOMPARE(t.w->SGMail->Cell(5, 3), QStringLiteral("Later"));
+    QCOMPARE(t.w->SGMail->Cell(2, 1), QStringLiteral("-----F")); // the flags of the messages indexed before stay
+    QCOMPARE(t.commands->count("user anna"), 2);
 }
 
 ONDREL_TEST_CLASS(TestPop3RetrieveWindow)
