@@ -22,7 +22,7 @@ int runHeader(const QStringList &args);
 int runMime(const QStringList &args);
 // des encrypt|decrypt KEY IN OUT
 int runDes(const QStringList &args);
-// pop3 index HOST:PORT USER [--no-pipelining] | pop3 retrieve HOST:PORT USER STORE [--delete]
+// pop3 index HOST:PORT USER [--no-pipelining] | pop3 retrieve HOST:PORT USER STORE [--delete] [--only-new]
 int runPop3(const QStringList &args);
 
 // Prints "ondrel-tool: " + text on stderr; returns status.

@@ -97,9 +97,11 @@ int index(const QString &host, int port, const QString &user, const QByteArray &
 }
 
 int retrieve(const QString &host, int port, const QString &user, const QByteArray &pass, const QString &store,
-             bool del)
+             bool del, bool onlyNew)
 {
     Pop3RetrieveAll session(new TcpClientSocket);
+    if (onlyNew)
+        session.setUidFile(store + QStringLiteral(".uidl"));
     QObject::connect(&session, &Pop3RetrieveAll::status, &progress);
     QObject::connect(&session, &Pop3RetrieveAll::showText, [](const QString &t) {
         std::fprintf(stderr, "%s\n", t.toLocal8Bit().constData());
@@ -120,22 +122,23 @@ int runPop3(const QStringList &argsIn)
     QStringList args = argsIn;
     const bool noPipelining = args.removeAll(QStringLiteral("--no-pipelining")) > 0;
     const bool del = args.removeAll(QStringLiteral("--delete")) > 0;
+    const bool onlyNew = args.removeAll(QStringLiteral("--only-new")) > 0;
     const QString cmd = args.value(0);
     QString host;
     int port = 0;
-    if ((cmd == QLatin1String("index") && args.size() == 3 && !del)
+    if ((cmd == QLatin1String("index") && args.size() == 3 && !del && !onlyNew)
         || (cmd == QLatin1String("retrieve") && args.size() == 4)) {
         if (!hostPort(args[1], host, port))
             return usageError(QStringLiteral("HOST:PORT expected, not \"%1\"").arg(args[1]));
     } else {
-        return usageError(QStringLiteral("pop3 index HOST:PORT USER | pop3 retrieve HOST:PORT USER STORE [--delete]"));
+        return usageError(QStringLiteral("pop3 index HOST:PORT USER | pop3 retrieve HOST:PORT USER STORE [--delete] [--only-new]"));
     }
     QByteArray pass;
     if (!password(pass))
         return fail(QStringLiteral("no password: set ONDREL_PASSWORD or run on a terminal"));
     if (cmd == QLatin1String("index"))
         return index(host, port, args[2], pass, !noPipelining);
-    return retrieve(host, port, args[2], pass, args[3], del);
+    return retrieve(host, port, args[2], pass, args[3], del, onlyNew);
 }
 
 } // namespace ondrel::cli

@@ -37,9 +37,10 @@ const char usage[] =
     "  pop3 index HOST:PORT USER [--no-pipelining]\n"
     "                                  the server index as the index window shows it, one tab-separated line per\n"
     "                                  message (pipelined when the server allows it)\n"
-    "  pop3 retrieve HOST:PORT USER STORE [--delete]\n"
+    "  pop3 retrieve HOST:PORT USER STORE [--delete] [--only-new]\n"
     "                                  every message appended to the retrieve-all store STORE (--delete: then\n"
-    "                                  deleted on the server); the password from ONDREL_PASSWORD or the terminal\n"
+    "                                  deleted on the server; --only-new: not the messages whose UIDs STORE.uidl\n"
+    "                                  lists); the password from ONDREL_PASSWORD or the terminal\n"
     "  help                            this text\n"
     "\n"
     "Exit status: 0 success, 1 failure (reason on stderr), 2 bad usage.\n";

@@ -195,6 +195,15 @@ void TestPop3AgainstServer::tool()
     const QList<QByteArray> lines = out.split('\n');
     QCOMPARE(lines.size(), count + 1); // and the empty rest after the last line end
     QVERIFY2(lines[0].startsWith("1\t") && lines[0].endsWith("\tFirst test message"), lines[0].constData());
+    // Only new messages: a second run stores nothing more.
+    const QString kept = m_tmp.filePath(QStringLiteral("kept.box"));
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(run({"pop3", "retrieve", where, s.UserName, kept, "--only-new"}, out), 0);
+        QCOMPARE(out, (i == 0 ? QByteArray::number(count) : QByteArray("0")) + " stored\n");
+    }
+    qint64 keptCount = 0;
+    QVERIFY(CountMessages(kept, StoreSeparator, keptCount).ok());
+    QCOMPARE(keptCount, count);
     const QString store = m_tmp.filePath(QStringLiteral("tool.box"));
     QCOMPARE(run({"pop3", "retrieve", where, s.UserName, store, "--delete"}, out), 0);
     qint64 stored = 0;

@@ -6,6 +6,7 @@
 
 #include "FakeSocket.h"
 
+#include <QCryptographicHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -109,6 +110,15 @@ public:
                 return "-ERR Message is deleted.\r\n";
             deleted.insert(n);
             return "+OK Marked to be deleted.\r\n";
+        }
+        if (verb == "uidl") { // a UID made of the message's header
+            QByteArray out = "+OK\r\n";
+            for (int i = 1; i <= box.size(); ++i)
+                if (!deleted.contains(i))
+                    out += QByteArray::number(i) + " u"
+                           + QCryptographicHash::hash(box[i - 1].header, QCryptographicHash::Md5).toHex().left(12)
+                           + "\r\n";
+            return out + ".\r\n";
         }
         if (verb == "capa")
             return "+OK\r\nCAPA\r\nTOP\r\nUIDL\r\nPIPELINING\r\nUSER\r\n.\r\n";

@@ -78,6 +78,8 @@ private slots:
     void storeKeepsMessagesApart();
     void cutAnywhereDeletesNothingUnstored();
     void writeErrorDeletesNothing();
+    void onlyNewMessages_data();
+    void onlyNewMessages();
     void retrSize_data();
     void retrSize();
     void storeIndex();
@@ -192,6 +194,47 @@ void TestPop3RetrieveAll::writeErrorDeletesNothing()
     QCOMPARE(run.failed.first().first().value<Failure>(), (Failure{Failure::Kind::Local, "Error writing to file!"}));
     QCOMPARE(run.socket->commands, (QByteArrayList{"user anna", "pass Secret-1", "stat", "retr 1"}));
     QCOMPARE(run.socket->box.size(), 2);
+}
+
+void TestPop3RetrieveAll::onlyNewMessages_data()
+{
+    QTest::addColumn<bool>("uidl"); // the server answers UIDL
+    QTest::newRow("server with UIDL") << true;
+    QTest::newRow("server without UIDL: every message") << false;
+}
+
+// Mode 1 with the UID list: a second session fetches only the message that came meanwhile.
+void TestPop3RetrieveAll::onlyNewMessages()
+{
+    QFETCH(bool, uidl);
+    ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString store = dir.filePath(QStringLiteral("anna.box"));
+    const QString uids = dir.filePath(QStringLiteral("anna.uidl"));
+    QList<Message> box{message(1), message(2)};
+    for (int round = 0; round < 2; ++round) {
+        auto *socket = new Pop3Socket;
+        socket->box = box;
+        if (!uidl)
+            socket->special["uidl"] = "-ERR Unknown command: UIDL\r\n";
+        Pop3RetrieveAll session(socket);
+        session.setUidFile(uids);
+        session.start("pop.test", 110, "anna", "Secret-1", store, false, 2000);
+        QVERIFY(QTest::qWaitFor([&] { return session.isEnded(); }, 3000));
+        QVERIFY(session.failure().text.isEmpty());
+        QByteArrayList fetched;
+        for (const QByteArray &c : socket->commands)
+            if (c.startsWith("retr "))
+                fetched << c;
+        if (round == 0)
+            QCOMPARE(fetched, (QByteArrayList{"retr 1", "retr 2"}));
+        else
+            QCOMPARE(fetched, uidl ? QByteArrayList{"retr 3"} : (QByteArrayList{"retr 1", "retr 2", "retr 3"}));
+        box.append(message(3));
+    }
+    QList<Message> once{message(1), message(2)};
+    const QList<Message> all = once + QList<Message>{message(3)};
+    QCOMPARE(readAll(store), uidl ? storeOf(all) : storeOf(once) + storeOf(all));
 }
 
 void TestPop3RetrieveAll::retrSize_data()

@@ -9,6 +9,7 @@
 #include "platform/Strings.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <unistd.h>
 
@@ -101,7 +102,59 @@ void Pop3RetrieveAll::counted(const QByteArray &reply)
         quit();
         return;
     }
-    m_current = 1;
+    m_fetch.clear();
+    for (int n = 1; n <= m_count; ++n)
+        m_fetch.append(n);
+    if (m_uidFile.isEmpty()) {
+        startFetching();
+        return;
+    }
+    // Only the messages whose UIDs are not listed yet; a server without UIDL gets every message fetched.
+    send(Uidl, "uidl", [this](const QByteArray &status, const QList<QByteArray> &lines) {
+        if (isOk(status))
+            onlyNew(lines);
+        startFetching();
+    }, [](const QByteArray &status) { return isOk(status); });
+}
+
+void Pop3RetrieveAll::onlyNew(const QList<QByteArray> &lines)
+{
+    QSet<QByteArray> known;
+    QFile f(m_uidFile);
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &l : f.readAll().split('\n'))
+            if (!l.trimmed().isEmpty())
+                known.insert(l.trimmed());
+    m_uids.clear();
+    QList<int> fetch;
+    for (const QByteArray &l : lines) {
+        const QList<QByteArray> w = l.trimmed().split(' ');
+        bool ok = false;
+        const int n = w.value(0).toInt(&ok);
+        if (!ok || w.size() < 2 || n < 1 || n > m_count)
+            continue;
+        m_uids.insert(n, w[1]);
+        if (!known.contains(w[1]))
+            fetch.append(n);
+    }
+    m_fetch = fetch;
+}
+
+void Pop3RetrieveAll::startFetching()
+{
+    if (m_fetch.isEmpty()) {
+        emit showText(Strings::text(Pop3Str::NoNewMessages));
+        emit noNewMessages();
+        if (m_delete) {
+            m_current = 1;
+            sendDele();
+        } else {
+            quit();
+        }
+        return;
+    }
+    m_fetchIndex = 0;
+    m_current = m_fetch.first();
     sendRetr();
 }
 
@@ -124,8 +177,15 @@ void Pop3RetrieveAll::bulkDone()
         return;
     }
     m_message.setData(QByteArray());
+    // The UID is listed only once its message is on disk: a cut never leaves a message listed but not stored.
+    if (!m_uidFile.isEmpty() && m_uids.contains(m_current)
+        && !appendDurably(m_uidFile, m_uids.value(m_current) + '\n')) {
+        fail(Failure::Kind::Local, Strings::text(Str::ErrorWriting));
+        return;
+    }
     ++m_stored;
-    if (++m_current <= m_count) {
+    if (++m_fetchIndex < m_fetch.size()) {
+        m_current = m_fetch.at(m_fetchIndex);
         sendRetr();
         return;
     }

@@ -14,13 +14,15 @@
 #include "servers/pop3/Pop3Conversation.h"
 
 #include <QBuffer>
+#include <QHash>
+#include <QList>
 
 namespace ondrel {
 
 class Pop3RetrieveAll : public Pop3Conversation {
     Q_OBJECT
 public:
-    enum State { Greeting = 1, User = 2, Pass = 3, Stat = 4, Retrieve = 10, Dele = 8, Quit = 14 };
+    enum State { Greeting = 1, User = 2, Pass = 3, Stat = 4, Uidl = 5, Retrieve = 10, Dele = 8, Quit = 14 };
 
     explicit Pop3RetrieveAll(ClientSocket *socket, QObject *parent = nullptr);
 
@@ -28,6 +30,9 @@ public:
     void start(const QString &host, int port, const QString &user, const QString &password, const QString &storePath,
                bool deleteOnServer, int timeOutMs);
 
+    // Retrieve only new messages: the UIDs (UIDL) of the stored messages are listed in path, one a line, and
+    // messages listed there are not fetched again (empty: every message, as always).
+    void setUidFile(const QString &path) { m_uidFile = path; }
     int messageCount() const { return m_count; }
     int stored() const { return m_stored; }
 
@@ -46,6 +51,8 @@ protected:
 
 private:
     void counted(const QByteArray &reply);
+    void onlyNew(const QList<QByteArray> &uidlLines);
+    void startFetching();
     void sendRetr();
     void sendDele();
     void quit();
@@ -58,6 +65,10 @@ private:
     int m_stored = 0;
     qint64 m_expected = 0;
     QBuffer m_message;
+    QString m_uidFile;
+    QList<int> m_fetch;          // the message numbers to fetch, in order
+    int m_fetchIndex = 0;
+    QHash<int, QByteArray> m_uids;
 };
 
 } // namespace ondrel

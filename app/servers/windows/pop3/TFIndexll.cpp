@@ -72,6 +72,7 @@ void TFIndexll::connectToServer()
     m_cursor.emplace();
     if (CSReadMail->isRunning())
         CSReadMail->finish();
+    CSReadMail->setUidFile(s.Pop3OnlyNew ? s.UserDir + u'/' + s.UserName + QStringLiteral(".uidl") : QString());
     CSReadMail->start(s.MailHost, s.MailPort, s.UserName, s.Password, storePath(), s.GetMailWay == 2, s.TimeOut);
 }
 
@@ -79,8 +80,9 @@ void TFIndexll::sessionEnded()
 {
     m_cursor.reset();
     indexStore(true);
-    // Keeping the mail on the server, a check would store the same messages again.
-    if (settings().CheckMailTime > 0 && (settings().GetMailWay == 2 || !m_retrieved))
+    // Keeping the mail on the server, a check would store the same messages again (unless only new ones are).
+    const Settings &s = settings();
+    if (s.CheckMailTime > 0 && (s.GetMailWay == 2 || !m_retrieved || s.Pop3OnlyNew))
         TimerCheckMail->start();
 }
 
