@@ -148,7 +148,7 @@ void TestPop3RetrieveWindow::periodicCheckAddsNewMail()
     QTRY_COMPARE_WITH_TIMEOUT(t.w->SGMail->RowCount(), 4, 3000);
     QCOMPARE(t.w->SGMail->Cell(5, 3), QStringLiteral("Later"));
     QCOMPARE(t.w->SGMail->Cell(2, 1), QStringLiteral("-----F")); // the flags of the messages indexed before stay
-    QCOMPARE(t.commands->count("user anna"), 2);
+    QVERIFY(t.commands->count("user anna") >= 2); // the checks go on every five ticks
 }
 
 ONDREL_TEST_CLASS(TestPop3RetrieveWindow)
