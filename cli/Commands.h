@@ -22,6 +22,8 @@ int runHeader(const QStringList &args);
 int runMime(const QStringList &args);
 // des encrypt|decrypt KEY IN OUT
 int runDes(const QStringList &args);
+// pop3 index HOST:PORT USER [--no-pipelining] | pop3 retrieve HOST:PORT USER STORE [--delete] [--only-new]
+int runPop3(const QStringList &args);
 
 // Prints "ondrel-tool: " + text on stderr; returns status.
 int fail(const QString &text, int status = ExitFailure);

@@ -34,6 +34,13 @@ const char usage[] =
     "  mime decode [--key KEY] FILE K OUTDIR\n"
     "                                  decodes part K into OUTDIR and prints the decoded file's path\n"
     "  des encrypt|decrypt KEY IN OUT  the attachment cipher (DES, enciphered lines) over a file\n"
+    "  pop3 index HOST:PORT USER [--no-pipelining]\n"
+    "                                  the server index as the index window shows it, one tab-separated line per\n"
+    "                                  message (pipelined when the server allows it)\n"
+    "  pop3 retrieve HOST:PORT USER STORE [--delete] [--only-new]\n"
+    "                                  every message appended to the retrieve-all store STORE (--delete: then\n"
+    "                                  deleted on the server; --only-new: not the messages whose UIDs STORE.uidl\n"
+    "                                  lists); the password from ONDREL_PASSWORD or the terminal\n"
     "  help                            this text\n"
     "\n"
     "Exit status: 0 success, 1 failure (reason on stderr), 2 bad usage.\n";
@@ -94,6 +101,8 @@ int main(int argc, char **argv)
         status = runMime(args);
     } else if (group == QLatin1String("des")) {
         status = runDes(args);
+    } else if (group == QLatin1String("pop3")) {
+        status = runPop3(args);
     } else {
         status = usageError(QStringLiteral("unknown group \"%1\"").arg(group));
     }

@@ -176,6 +176,8 @@ void ReadSettings(const QString &path)
     s.ConfirmRetrieveAll = flag("general", "confirmretrieveall", true);
     s.ReadMailInStartup = flag("general", "readmailinstartup", true);
     s.FastIndexing = flag("general", "fastindexing", false);
+    s.Pop3Pipelining = flag("general", "pop3pipelining", false);
+    s.Pop3OnlyNew = flag("general", "pop3onlynew", false);
     s.SoundFile = str("general", "soundfile", QString());
 
     s.TmpDirectory = PrivateTmpDirectory(s.TmpDirectory, &s.TmpDirectoryNotice);

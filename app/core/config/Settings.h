@@ -96,6 +96,8 @@ struct Settings {
     bool ConfirmRetrieveAll = true;
     bool ReadMailInStartup = true;
     bool FastIndexing = false;
+    bool Pop3Pipelining = false; // TOP/LIST sent without waiting when the server announces PIPELINING
+    bool Pop3OnlyNew = false;    // retrieve all: messages whose UIDs were stored before are not fetched again
     QString SoundFile;
 
     // --- open configuration files

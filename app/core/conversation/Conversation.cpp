@@ -64,6 +64,8 @@ void Conversation::setWatchdogInterval(int ms)
         m_watchdog->stop();
 }
 
+void Conversation::stopWatchdog() { m_watchdog->stop(); }
+
 void Conversation::setComponentTimeOut(int seconds) { m_socket->setTimeOut(seconds); }
 
 void Conversation::setKeepAlive(int ms, const QByteArray &command)
@@ -98,6 +100,7 @@ void Conversation::open(const QString &host, int port, int firstState)
     m_commandBlock.reset();
     m_framing = m_openFraming;
     m_busy = false;
+    m_pipelining = false;
     if (m_wantCursor && !m_cursor)
         m_cursor = std::make_unique<Hourglass>();
     m_socket->setAddress(host);
@@ -170,8 +173,13 @@ void Conversation::command(LineCommand cmd)
     if (m_ended)
         return;
     m_commands.push_back(Pending{std::move(cmd)});
-    if (m_commands.size() == 1)
+    if (m_commands.size() == 1) {
         sendNextCommand();
+    } else if (m_pipelining) {
+        Pending &p = m_commands.back();
+        p.sent = true;
+        sendCommand(p.cmd.text, p.cmd.secret);
+    }
 }
 
 void Conversation::setAuthenticator(LineCommand::BlockTest needsAuth, std::function<QList<LineCommand>()> commands)

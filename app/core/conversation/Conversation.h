@@ -82,6 +82,10 @@ public:
 
     // Watchdog interval in milliseconds (the timeout setting); 0 = none.
     void setWatchdogInterval(int ms);
+    // Starts the watchdog again (a command was sent), or stops it (the conversation is idle and a
+    // receive should not count down until the next command).
+    void armWatchdog() { restartWatchdog(); }
+    void stopWatchdog();
     // The socket's own count-down in seconds; 0 = off.
     void setComponentTimeOut(int seconds);
     // Keep-alive: every ms, when not busy, connected and no command object waits, sends command
@@ -111,8 +115,11 @@ public:
     // Sends bytes as they are (bulk data, a literal, a command with another line end); never checked for CR LF.
     bool sendRaw(const QByteArray &bytes, bool secret = false);
 
-    // Queues a command object (sent when the ones before it are answered).
+    // Queues a command object (sent when the ones before it are answered; at once while pipelining).
     void command(LineCommand cmd);
+    // Pipelining (RFC 2449): command objects go out as they are queued, the replies are matched in order.
+    void setPipelining(bool on) { m_pipelining = on; }
+    bool pipelining() const { return m_pipelining; }
     // Command objects sent or waiting.
     int pendingCommands() const { return int(m_commands.size()); }
     // For a status line that asks for authentication (NNTP "480"), the commands that
@@ -200,6 +207,7 @@ private:
     QTimer *m_keepAlive;
     QByteArray m_keepAliveCommand;
     bool m_busy = false;
+    bool m_pipelining = false;
     bool m_processing = false;
     bool m_ended = false;
     bool m_running = false;

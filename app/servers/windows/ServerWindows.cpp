@@ -3,6 +3,8 @@
 #include "servers/windows/forwards/TFDlgPass.h"
 #include "servers/windows/forwards/TFForw.h"
 #include "servers/windows/poppass/TFPoppass.h"
+#include "servers/windows/pop3/TFIndex.h"
+#include "servers/windows/pop3/TFIndexll.h"
 
 #include "platform/windows/WindowRegistry.h"
 
@@ -19,6 +21,12 @@ void registerServerWindows()
     });
     r.registerFactory(QStringLiteral("TFDlgPass"), [](const WindowArgs &) -> QWidget * {
         return WindowRegistry::instance().singleOrNew<TFDlgPass>(QStringLiteral("TFDlgPass"));
+    });
+    r.registerFactory(QStringLiteral("TFIndex"), [](const WindowArgs &) -> QWidget * {
+        return WindowRegistry::instance().singleOrNew<TFIndex>(QStringLiteral("TFIndex"));
+    });
+    r.registerFactory(QStringLiteral("TFIndexll"), [](const WindowArgs &) -> QWidget * {
+        return WindowRegistry::instance().singleOrNew<TFIndexll>(QStringLiteral("TFIndexll"));
     });
     setForwardsPasswordPrompter(&TFDlgPass::ask);
 }

@@ -7,6 +7,9 @@
 
 #include "platform/windows/WindowRegistry.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace ondrel {
 
 void registerIndexFolderWindows()
@@ -26,6 +29,21 @@ void registerIndexFolderWindows()
 QWidget *OpenReaderWindow(const WindowArgs &args)
 {
     return WindowRegistry::instance().create(QStringLiteral("TFReading"), args);
+}
+
+int ShowReaderWindow(const WindowArgs &args)
+{
+    QWidget *reader = OpenReaderWindow(args);
+    if (!reader)
+        return 0;
+    reader->setWindowTitle(QStringLiteral("Reading message:") + u' '
+                           + QString::number(args.value(QStringLiteral("number")).toLongLong()));
+    if (const QScreen *screen = reader->screen() ? reader->screen() : QGuiApplication::primaryScreen())
+        reader->move(screen->availableGeometry().center() - reader->rect().center());
+    reader->show();
+    WindowRegistry &reg = WindowRegistry::instance();
+    const int h = reg.handleOf(reader);
+    return h != 0 ? h : reg.add(reader, QStringLiteral("TFReading"), nullptr);
 }
 
 } // namespace ondrel

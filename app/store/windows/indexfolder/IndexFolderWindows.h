@@ -12,5 +12,7 @@ void registerIndexFolderWindows();
 // Creates the reading window for args (indexHandle, number, count, file) through the "TFReading" factory
 // (registered by the reading window's library); registered with the WindowRegistry. Null without one.
 QWidget *OpenReaderWindow(const WindowArgs &args);
+// OpenReaderWindow, captioned "Reading message:" + " " + number, centred and shown: its handle, 0 when none was made.
+int ShowReaderWindow(const WindowArgs &args);
 
 } // namespace ondrel

@@ -4,7 +4,7 @@
 #include "store/indexfolder/IndexFolder.h"
 #include "store/windows/folders/FolderCommands.h"
 #include "store/windows/folders/FolderMenus.h"
-#include "store/grid/IndexColors.h"
+#include "store/windows/grid/IndexGrid.h"
 #include "store/windows/grid/SortCommand.h"
 #include "store/windows/grid/TColorStringGrid.h"
 #include "store/windows/mailbox/ExpungeQuestion.h"
@@ -16,27 +16,14 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace ondrel {
-
-namespace {
-constexpr int FlagsColumn = 2;
-const int columnHundredths[] = {5, 8, 8, 10, 20, 49};
-
-void centre(QWidget *w)
-{
-    if (const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen())
-        w->move(screen->availableGeometry().center() - w->rect().center());
-}
-} // namespace
 
 TFIndexFolder::TFIndexFolder(QWidget *parent) : QMainWindow(parent)
 {
@@ -55,17 +42,8 @@ TFIndexFolder::TFIndexFolder(QWidget *parent) : QMainWindow(parent)
 
     SGMail = new TColorStringGrid(central);
     SGMail->setObjectName(QStringLiteral("SGMail"));
-    SGMail->SetColCount(6);
-    SGMail->SetRowCount(2);
-    SGMail->SetDefaultRowHeight(16);
-    SGMail->Cells().SetRow(0, {QStringLiteral("Num:"), QStringLiteral("Size:"), QStringLiteral("Flags:"),
-                               QStringLiteral("Date:"), QStringLiteral("From:"), QStringLiteral("Subject:")});
-    SGMail->setContextMenuPolicy(Qt::CustomContextMenu);
+    SetUpIndexGrid(*SGMail);
     SGMail->installEventFilter(this);
-    SGMail->OnGetCellColor = [](TColorStringGrid *grid, int row, int col, const TColorStringGrid::CellState &,
-                                TColorStringGrid::CellPaint &paint) {
-        paint.fontColor = IndexCellColor(row, col, grid->Cell(FlagsColumn, row));
-    };
 
     BRead = new QPushButton(QStringLiteral("&Get message"), central);
     BRead->setObjectName(QStringLiteral("BRead"));
@@ -146,19 +124,7 @@ TFIndexFolder::TFIndexFolder(QWidget *parent) : QMainWindow(parent)
 
 TFIndexFolder::~TFIndexFolder() = default;
 
-int TFIndexFolder::openReader(const QVariantMap &args)
-{
-    QWidget *reader = OpenReaderWindow(args);
-    if (!reader)
-        return 0;
-    reader->setWindowTitle(QStringLiteral("Reading message:") + u' '
-                           + QString::number(args.value(QStringLiteral("number")).toLongLong()));
-    centre(reader);
-    reader->show();
-    WindowRegistry &reg = WindowRegistry::instance();
-    const int h = reg.handleOf(reader);
-    return h != 0 ? h : reg.add(reader, QStringLiteral("TFReading"), nullptr);
-}
+int TFIndexFolder::openReader(const QVariantMap &args) { return ShowReaderWindow(args); }
 
 QAction *TFIndexFolder::flagItem(QMenu *menu, const QString &caption, QChar key)
 {
@@ -267,12 +233,7 @@ void TFIndexFolder::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void TFIndexFolder::SetColumnWidths()
-{
-    const int u = int(SGMail->width() * 0.01);
-    for (int c = 0; c < 6; ++c)
-        SGMail->SetColWidth(c, columnHundredths[c] * u);
-}
+void TFIndexFolder::SetColumnWidths() { SetIndexColumnWidths(*SGMail); }
 
 void TFIndexFolder::BReadClick()
 {
@@ -328,32 +289,11 @@ bool TFIndexFolder::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == SGMail && event->type() == QEvent::Resize)
         SetColumnWidths();
-    if (watched == SGMail && event->type() == QEvent::KeyPress) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        switch (ke->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            BReadClick();
-            return true;
-        case Qt::Key_Escape:
-            close();
-            return true;
-        case Qt::Key_Delete:
-            BDeleteClick();
-            return true;
-        case Qt::Key_Insert:
-            UndeleteClick();
-            return true;
-        default:
-            break;
-        }
-        const QString text = ke->text();
-        if (text.size() == 1 && QStringLiteral("RrDdAaFf").contains(text.at(0))
-            && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            FlagKey(text.at(0));
-            return true;
-        }
-    }
+    if (watched == SGMail && event->type() == QEvent::KeyPress)
+        return HandleIndexGridKey(*static_cast<QKeyEvent *>(event),
+                                  {[this] { BReadClick(); }, [this] { close(); }, [this] { BDeleteClick(); },
+                                   [this] { UndeleteClick(); }, [this](QChar k) { FlagKey(k); }})
+               || QMainWindow::eventFilter(watched, event);
     return QMainWindow::eventFilter(watched, event);
 }
 
