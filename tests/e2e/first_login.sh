@@ -10,7 +10,7 @@ source "$ONDREL_SERVERS_ENV"
 APP=$!
 trap 'kill "$APP" 2> /dev/null; wait "$APP" 2> /dev/null' EXIT
 
-login=$(wait_window '^Login')
+login=$(wait_window '^Login') || exit 1
 shot login
 focus "$login"
 type_text "$ONDREL_MAIL_USER"

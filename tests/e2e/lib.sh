@@ -14,6 +14,7 @@ shot() {
 }
 
 # Waits until a window whose title matches the pattern is there; prints its id.
+# Called in $( ): follow it with "|| exit 1".
 wait_window() {
     local pattern=$1 i id
     for ((i = 0; i < E2E_LIMIT * 10; i++)); do

@@ -18,8 +18,9 @@ fi
 source "$ONDREL_SERVERS_ENV"
 
 failed=0
-for scenario in "$here"/first_login.sh; do
+for scenario in "$here"/first_login.sh "$here"/pop3_read_delete.sh; do
     name=$(basename "$scenario" .sh)
+    bash "$here/../peers/reset-mail.sh" "$ONDREL_SERVERS_DIR" > /dev/null   # every scenario starts on the seeded mail
     export WORK; WORK=$(mktemp -d "${TMPDIR:-/tmp}/ondrel-e2e-$name.XXXXXX")
     mkdir -p "$WORK/users"
     cat > "$WORK/ondrel.ini" << INI
@@ -43,7 +44,8 @@ port=$ONDREL_POPPASS_PORT
 INI
     export ONDREL_DIALOG_LOG=$WORK/dialogs.log
     # The global file is found in the current folder; nothing of the caller's desktop is read.
-    if (cd "$WORK" && HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data \
+    # The program draws on the X server (the test command's offscreen platform is for the unit tests).
+    if (cd "$WORK" && QT_QPA_PLATFORM=xcb HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data \
             timeout 180 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$scenario"); then
         rm -rf "$WORK"
     else

@@ -269,6 +269,10 @@ MimeParse ParseMimeStructure(const QString &messageFile, tmime &info)
     if (!OpenRegularFile(file, messageFile))
         return MimeParse::ReadError;
     Scanner s(file);
+    // A message from the POP3 index window is the raw RETR reply: its status line
+    // comes before the header. Line numbers still count it.
+    if (s.next() && !(s.line == "+OK" || s.line.startsWith("+OK ")))
+        s.putBack();
     QList<QByteArray> raw;
     Delimiter unused;
     HeaderEnd end = readHeader(s, raw, {}, &unused);

@@ -56,6 +56,11 @@ void TestParseMimeStructure::structure_data()
         << QByteArray("MIME-Version: 1.0\nContent-Type: text/html; charset=utf-8\nContent-Transfer-Encoding: "
                       "quoted-printable\n\n<p>\n")
         << true << QStringList{"TEXT/HTML QUOTED-PRINTABLE [] cs=utf-8 id= 5-5"};
+    // A message retrieved by POP3 is kept as the raw RETR reply: its status line comes first.
+    QTest::newRow("pop3-status-line-first")
+        << QByteArray("+OK 282 octets\r\nFrom: a\r\nMIME-Version: 1.0\r\nContent-Transfer-Encoding: quoted-printable\r\n"
+                      "\r\nGr=FC=DFe\r\n.\r\n")
+        << true << QStringList{"TEXT/PLAIN QUOTED-PRINTABLE [] cs=US-ASCII id= 6-7"};
     QTest::newRow("mime-version-on-continuation-only")
         << QByteArray("Subject: x\n MIME-Version: 1.0\n\nbody\n") << false << QStringList();
     QTest::newRow("binhex-single-part")

@@ -1,0 +1,72 @@
+#!/bin/bash
+# POP3 at request: the index of the seeded messages, a message read, marked deleted,
+# the window closed with the question answered Yes: the message is gone on the server.
+set -uo pipefail
+SCENARIO=pop3_read_delete
+source "$(dirname "$0")/lib.sh"
+source "$ONDREL_SERVERS_ENV"
+
+server_count() {
+    python3 - "$ONDREL_HOST" "$ONDREL_POP3_PORT" "$ONDREL_MAIL_USER" "$ONDREL_MAIL_PASSWORD" << 'PY'
+import poplib, sys
+p = poplib.POP3(sys.argv[1], int(sys.argv[2]), timeout=10)
+p.user(sys.argv[3]); p.pass_(sys.argv[4])
+print(p.stat()[0]); p.quit()
+PY
+}
+before=$(server_count) || fail "cannot count the messages on the server"
+
+"$ONDREL_BIN" "-u$WORK/users.ini" &
+APP=$!
+trap 'kill "$APP" 2> /dev/null; wait "$APP" 2> /dev/null' EXIT
+
+login=$(wait_window '^Login') || exit 1
+focus "$login"
+type_text "$ONDREL_MAIL_USER"
+key Tab
+type_text "$ONDREL_MAIL_PASSWORD"
+key Return
+wait_dialog "has not user directory"
+key Return
+wait_dialog "Messages in server: $before"
+key Return
+
+# Mail > Read messages (the menu's first command), from the keyboard.
+main=$(wait_window '^Ondrel 4\.0') || exit 1
+focus "$main"
+key ctrl+f Down Return
+index=$(wait_window 'POP') || exit 1
+sleep 2   # the index of the messages comes in
+shot index
+windows() { xdotool search --onlyvisible --name '.' 2> /dev/null | sort; }
+before_read=$(windows)
+focus "$index"
+key Return        # read the selected message
+reader=
+for ((i = 0; i < E2E_LIMIT * 10; i++)); do
+    reader=$(comm -13 <(echo "$before_read") <(windows) | tail -n 1)
+    [ -n "$reader" ] && break
+    sleep 0.1
+done
+[ -n "$reader" ] || fail "no reading window came up"
+sleep 1
+shot reading
+focus "$reader"
+key Escape        # closes the reading window
+sleep 0.5
+focus "$index"
+key Delete        # marks the selected message deleted
+sleep 0.3
+shot marked
+key Escape        # closes the index: the deletion is committed after the question
+wait_dialog "Ok to delete the selected messages?"
+shot question
+key Return        # Yes, the default button
+
+after=
+for ((i = 0; i < E2E_LIMIT * 2; i++)); do
+    after=$(server_count 2> /dev/null) && [ "$after" -eq $((before - 1)) ] && break
+    sleep 0.5
+done
+[ "$after" = $((before - 1)) ] || fail "the server holds $after messages, expected $((before - 1)) (shown: $(tr '\n' '|' < "$ONDREL_DIALOG_LOG"))"
+echo "e2e $SCENARIO: passed"
