@@ -31,22 +31,32 @@ key Return
 wait_dialog "Messages in server: $before"
 key Return
 
-# Mail > Read messages (the menu's first command), from the keyboard.
+# Mail > Read messages (the menu's first command), from the keyboard; tried again
+# while the index window has not come up (a busy machine may drop the menu's keys).
 main=$(wait_window '^Ondrel 4\.0') || exit 1
-focus "$main"
-key ctrl+f Down Return
-index=$(wait_window 'POP') || exit 1
-sleep 2   # the index of the messages comes in
+index=
+try=0
+while [ -z "$index" ] && [ $try -lt 5 ]; do
+    try=$((try + 1))
+    focus "$main"
+    key ctrl+f; sleep 0.5; key Down; sleep 0.2; key Return
+    index=$(E2E_LIMIT=6 wait_window 'POP' 2> /dev/null) || index=
+    [ -n "$index" ] || key Escape
+done
+[ -n "$index" ] || fail "the POP3 index window did not open from the Mail menu"
 shot index
 windows() { xdotool search --onlyvisible --name '.' 2> /dev/null | sort; }
 before_read=$(windows)
-focus "$index"
-key Return        # read the selected message
+# Return reads the selected message once the index has come in; until then it does nothing.
 reader=
-for ((i = 0; i < E2E_LIMIT * 10; i++)); do
-    reader=$(comm -13 <(echo "$before_read") <(windows) | tail -n 1)
-    [ -n "$reader" ] && break
-    sleep 0.1
+for ((i = 0; i < E2E_LIMIT / 2; i++)); do
+    focus "$index"
+    key Return
+    for ((j = 0; j < 20; j++)); do
+        reader=$(comm -13 <(echo "$before_read") <(windows) | tail -n 1)
+        [ -n "$reader" ] && break 2
+        sleep 0.1
+    done
 done
 [ -n "$reader" ] || fail "no reading window came up"
 sleep 1
