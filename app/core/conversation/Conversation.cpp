@@ -173,13 +173,14 @@ void Conversation::command(LineCommand cmd)
     if (m_ended)
         return;
     m_commands.push_back(Pending{std::move(cmd)});
-    if (m_commands.size() == 1) {
-        sendNextCommand();
-    } else if (m_pipelining) {
-        Pending &p = m_commands.back();
-        p.sent = true;
-        sendCommand(p.cmd.text, p.cmd.secret);
-    }
+    if (m_commands.size() == 1 || m_pipelining)
+        transmit(m_commands.back());
+}
+
+void Conversation::transmit(Pending &p)
+{
+    p.sent = true;
+    sendCommand(p.cmd.text, p.cmd.secret);
 }
 
 void Conversation::setAuthenticator(LineCommand::BlockTest needsAuth, std::function<QList<LineCommand>()> commands)
@@ -192,10 +193,7 @@ void Conversation::sendNextCommand()
 {
     if (m_ended || m_commands.empty() || m_commands.front().sent)
         return;
-    Pending &p = m_commands.front();
-    p.sent = true;
-    m_commandLine.reset();
-    sendCommand(p.cmd.text, p.cmd.secret);
+    transmit(m_commands.front());
 }
 
 void Conversation::expectMultiLine()
@@ -236,10 +234,9 @@ void Conversation::onReadyRead()
     process();
 }
 
-bool Conversation::framerFailed(const FramerStatus &framer)
+void Conversation::framerFailed(const FramerStatus &framer)
 {
     fail(Failure::Kind::BadReply, Strings::text(Str::BadReply) + QStringLiteral(" (") + framer.errorText() + u')');
-    return true;
 }
 
 // The reply of the command object at the head of the queue; false when more bytes are needed.
@@ -248,8 +245,10 @@ bool Conversation::processCommand()
     Pending &p = m_commands.front();
     if (!p.inBlock) {
         const FrameResult r = m_commandLine.feed(m_buffer);
-        if (r == FrameResult::Error)
-            return !framerFailed(m_commandLine);
+        if (r == FrameResult::Error) {
+            framerFailed(m_commandLine);
+            return false;
+        }
         if (r == FrameResult::NeedMore)
             return false;
         p.status = m_commandLine.line();
@@ -279,8 +278,10 @@ bool Conversation::processCommand()
         return true;
     }
     const FrameResult r = m_commandBlock.feed(m_buffer);
-    if (r == FrameResult::Error)
-        return !framerFailed(m_commandBlock);
+    if (r == FrameResult::Error) {
+        framerFailed(m_commandBlock);
+        return false;
+    }
     if (r == FrameResult::NeedMore)
         return false;
     commandAnswered();
@@ -432,6 +433,12 @@ void Conversation::fail(Failure::Kind kind, const QString &text)
     m_failure = Failure{kind, text};
     end();
     emit failed(m_failure);
+}
+
+void Conversation::abandon()
+{
+    if (m_running)
+        fail(Failure::Kind::Local, {});
 }
 
 void Conversation::peerClosed()

@@ -148,6 +148,8 @@ public:
     // Ends with a failure: closes, stops, restores, emits failed(). Nothing is shown.
     void fail(Failure::Kind kind, const QString &text);
     bool isEnded() const { return m_ended; }
+    // Ends a running conversation at once and quietly (the window is going): a Local failure without text.
+    void abandon();
     // The failure the conversation ended with (kind Local and no text when none).
     const Failure &failure() const { return m_failure; }
 
@@ -192,7 +194,8 @@ private:
     bool processCommand();
     void commandAnswered();
     void sendNextCommand();
-    bool framerFailed(const FramerStatus &framer);
+    void framerFailed(const FramerStatus &framer);
+    void transmit(Pending &p);
     template <typename Framer, typename Unit, typename Handle>
     bool frameOne(Framer &framer, Unit unit, Handle handle);
     void stopTimers();

@@ -95,7 +95,7 @@ void ForwardsSession::abandon()
     if (!isRunning())
         return;
     m_doneSent = true; // nothing more for the window: it is going
-    fail(Failure::Kind::Local, {});
+    Conversation::abandon();
 }
 
 void ForwardsSession::askPassword()

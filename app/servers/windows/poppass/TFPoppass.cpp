@@ -109,8 +109,7 @@ void TFPoppass::keyPressEvent(QKeyEvent *event)
 void TFPoppass::closeEvent(QCloseEvent *event)
 {
     // Closing ends a running change without a word; the passwords go with it.
-    if (CSPopPass->running())
-        CSPopPass->fail(Failure::Kind::Local, {});
+    CSPopPass->abandon();
     QWidget::closeEvent(event);
 }
 
