@@ -1,5 +1,5 @@
 #!/bin/bash
-# usage: tests/e2e/run.sh BUILD_DIR
+# usage: tests/e2e/run.sh BUILD_DIR [SCENARIO...]
 # Starts the real servers and an X server, then runs every scenario in a fresh
 # work folder of its own (users folder, global configuration pointing at the
 # servers). Exits with the number of failed scenarios (0: all passed).
@@ -13,12 +13,20 @@ for tool in xvfb-run xdotool import; do
 done
 
 if [ -z "${ONDREL_SERVERS_ENV:-}" ]; then
-    exec bash "$here/../peers/with-servers.sh" bash "$0" "$build"
+    exec bash "$here/../peers/with-servers.sh" bash "$0" "$build" "${@:2}"
 fi
 source "$ONDREL_SERVERS_ENV"
 
 failed=0
-for scenario in "$here"/first_login.sh "$here"/pop3_read_delete.sh; do
+# Every scenario file of the folder, or the ones named after BUILD_DIR.
+scenarios=("${@:2}")
+if [ ${#scenarios[@]} -eq 0 ]; then
+    for f in "$here"/*.sh; do
+        case $(basename "$f") in lib.sh|run.sh) ;; *) scenarios+=("$f") ;; esac
+    done
+fi
+for scenario in "${scenarios[@]}"; do
+    case $scenario in /*) ;; *) scenario=$here/$(basename "$scenario" .sh).sh ;; esac
     name=$(basename "$scenario" .sh)
     bash "$here/../peers/reset-mail.sh" "$ONDREL_SERVERS_DIR" > /dev/null   # every scenario starts on the seeded mail
     export WORK; WORK=$(mktemp -d "${TMPDIR:-/tmp}/ondrel-e2e-$name.XXXXXX")
