@@ -34,4 +34,31 @@ struct WindowMessage {
     QString text;   // a text parameter travels by value
 };
 
+// The text of an append request (1515): the message file's name, a blank and
+// the remote folder's name. Blanks and "%" in the file name travel as "%20" and
+// "%25", so the first blank always ends the file name and the folder name keeps
+// its own blanks. A file name without either reads the same both ways.
+inline QString appendRequestText(const QString &file, const QString &folder)
+{
+    QString f = file;
+    f.replace(QLatin1Char('%'), QLatin1String("%25")).replace(QLatin1Char(' '), QLatin1String("%20"));
+    return f + QLatin1Char(' ') + folder;
+}
+
+struct AppendRequestParts {
+    QString file;
+    QString folder;
+    bool valid = false;   // false when the text has no blank or either name is empty
+};
+
+inline AppendRequestParts parseAppendRequest(const QString &text)
+{
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    if (blank <= 0 || blank + 1 >= text.size())
+        return {};
+    QString file = text.left(blank);
+    file.replace(QLatin1String("%20"), QLatin1String(" ")).replace(QLatin1String("%25"), QLatin1String("%"));
+    return {file, text.mid(blank + 1), true};
+}
+
 } // namespace ondrel
