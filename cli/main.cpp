@@ -41,6 +41,10 @@ const char usage[] =
     "                                  every message appended to the retrieve-all store STORE (--delete: then\n"
     "                                  deleted on the server; --only-new: not the messages whose UIDs STORE.uidl\n"
     "                                  lists); the password from ONDREL_PASSWORD or the terminal\n"
+    "  pop3 ... --tls | --starttls [--trust-fingerprint HEX]\n"
+    "                                  TLS from the first byte, or STLS before the login; the certificate is\n"
+    "                                  checked against the system's CAs and the host name, or must have the\n"
+    "                                  SHA-256 fingerprint HEX (with or without colons)\n"
     "  help                            this text\n"
     "\n"
     "Exit status: 0 success, 1 failure (reason on stderr), 2 bad usage.\n";

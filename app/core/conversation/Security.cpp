@@ -50,4 +50,13 @@ int plainPortOf(int tlsPort)
     return 0;
 }
 
+int portForSecurity(int port, Security from, Security to)
+{
+    if (to == Security::Tls && from != Security::Tls && implicitTlsPort(port))
+        return implicitTlsPort(port);
+    if (from == Security::Tls && to != Security::Tls && plainPortOf(port))
+        return plainPortOf(port);
+    return port;
+}
+
 } // namespace ondrel

@@ -20,5 +20,8 @@ QString SecureStatus(const QString &text, bool encrypted);
 // 119 -> 563), and back; 0 when the port is no standard one.
 int implicitTlsPort(int plainPort);
 int plainPortOf(int tlsPort);
+// The port a server's port field shows after its security changed from one mode to another: a
+// standard port follows the choice of TLS (and back when TLS is left); any other port stays.
+int portForSecurity(int port, Security from, Security to);
 
 } // namespace ondrel
