@@ -73,11 +73,13 @@ void TcpClientSocket::refuseCertificate(const QSslCertificate &certificate, cons
         texts << e.errorString();
     if (changed)
         texts << QStringLiteral("the certificate has changed");
+    // Nothing more goes to a server whose certificate was refused; the connection is gone before
+    // the signal, whose receiver may well open the next one.
+    m_closing = true;
+    m_socket->abort();
+    m_closing = false;
     m_tlsReported = true;
     emit tlsFailed(QStringLiteral("The server's certificate is not trusted: %1").arg(texts.join(QStringLiteral("; "))));
-    m_closing = true;
-    m_socket->abort(); // nothing more goes to a server whose certificate was refused
-    m_closing = false;
 }
 
 void TcpClientSocket::open()

@@ -204,7 +204,7 @@ void TFIndex::sessionFailed(const Failure &failure)
     m_cursor.reset();
     m_ending = Ending::None;
     if (showFailure(failure)) { // the server's certificate is trusted now: again
-        connectToServer();
+        QTimer::singleShot(0, this, &TFIndex::connectToServer);
         return;
     }
     m_canClose = true;

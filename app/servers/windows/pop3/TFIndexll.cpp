@@ -92,7 +92,7 @@ void TFIndexll::sessionFailed(const Failure &failure)
 {
     m_cursor.reset();
     if (showFailure(failure)) { // the server's certificate is trusted now: again
-        connectToServer();
+        QTimer::singleShot(0, this, &TFIndexll::connectToServer);
         return;
     }
     // Not a POP3 server, a refused login or silence end the window; otherwise the store is still there.
