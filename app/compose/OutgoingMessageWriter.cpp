@@ -18,6 +18,7 @@
 #include "platform/Strings.h"
 
 #include <QFile>
+#include <QFont>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
@@ -44,6 +45,8 @@ ComposeSettings ComposeSettings::fromSettings()
     c.askBeforeCode = s.AskBeforeCode;
     c.passFromToSmtp = s.PassFromToSMTP;
     c.signAsAttach = s.SignAsAttach;
+    c.fontName = s.MessageFontName;
+    c.fontSize = s.MessageFontSize;
     c.translations = s.UserIni.get();
     if (s.UserIni)
         c.encodedWords = s.UserIni->boolValue(QStringLiteral("mime"), QStringLiteral("encodedwords"), false);
@@ -230,8 +233,10 @@ WriteResult OutgoingMessageWriter::write(const Draft &draft, const QString &mess
     std::unique_ptr<QTextDocument> doc;
     if (draft.bodyForm != BodyForm::TextPlain) {
         doc.reset(draft.document ? draft.document->clone() : new QTextDocument);
-        if (!draft.document)
+        if (!draft.document) {
+            doc->setDefaultFont(QFont(m_s.fontName, m_s.fontSize));
             doc->setPlainText(bodyText);
+        }
     }
     if (!draft.signatureFile.isEmpty() && QFileInfo::exists(draft.signatureFile)) {
         if (m_s.signAsAttach == 0) {

@@ -49,6 +49,8 @@ struct ComposeSettings {
     bool encodedWords = false;       // [mime] encodedwords: RFC 2047 instead of the character translation
     int signAsAttach = 0;            // 0 appended, 1 attached as text, other: attached as HTML
     const IniFile *translations = nullptr; // "Character_Translations"; null: an empty table
+    QString fontName = QStringLiteral("Courier New"); // the body's font when the draft has no document
+    int fontSize = 8;
 
     static ComposeSettings fromSettings();
 };

@@ -32,7 +32,8 @@ SmtpSubmission::SmtpSubmission(ClientSocket *socket, QObject *parent) : Conversa
 {
     setOpenFraming(Framing::Smtp);
     connect(this->socket(), &ClientSocket::writeReady, this, [this] {
-        if (!isEnded() && state() == StateData && m_file.isOpen())
+        // Write-ready comes after every command too: only the data, once 354 has come, goes on here.
+        if (!isEnded() && state() == StateData && m_dataStarted && m_file.isOpen())
             pump();
     });
 }
@@ -134,7 +135,7 @@ void SmtpSubmission::failBeforeStart(const QString &text)
 
 void SmtpSubmission::fileGrew()
 {
-    if (!isEnded() && state() == StateData && m_file.isOpen() && !m_pumping)
+    if (!isEnded() && state() == StateData && m_dataStarted && m_file.isOpen() && !m_pumping)
         pump();
 }
 
