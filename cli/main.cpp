@@ -55,6 +55,12 @@ const char usage[] =
     "  smtp send HOST:PORT FILE --from A --to B... [--ehlo] [--user U] [--timeout SECONDS]\n"
     "                                  sends the message file FILE (as compose wrote it) to every --to address;\n"
     "                                  --user: AUTH with the password from ONDREL_PASSWORD or the terminal\n"
+    "  imap index HOST:PORT USER FOLDER [--no-pipelining]\n"
+    "                                  the index of FOLDER as the IMAP index window shows it, one tab-separated\n"
+    "                                  line per message (FETCH commands pipelined unless --no-pipelining)\n"
+    "  imap fetch HOST:PORT USER FOLDER N OUT\n"
+    "                                  message N of FOLDER into the file OUT; the password from ONDREL_PASSWORD\n"
+    "                                  or the terminal\n"
     "  help                            this text\n"
     "\n"
     "Exit status: 0 success, 1 failure (reason on stderr), 2 bad usage.\n";
@@ -121,6 +127,8 @@ int main(int argc, char **argv)
         status = runCompose(args);
     } else if (group == QLatin1String("smtp")) {
         status = runSmtp(args);
+    } else if (group == QLatin1String("imap")) {
+        status = runImap(args);
     } else {
         status = usageError(QStringLiteral("unknown group \"%1\"").arg(group));
     }
