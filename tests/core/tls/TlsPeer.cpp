@@ -85,7 +85,7 @@ void TlsPeer::upgradeTo(QSslSocket *s, const QByteArray &yes, const QByteArray &
     case Upgrade::Inject:
     case Upgrade::Normal:
         // One write: the forged reply travels in the same segment as the yes.
-        s->write(upgrade == Upgrade::Inject ? yes + forged : yes);
+        s->write(upgrade == Upgrade::Inject ? yes + (this->forged.isEmpty() ? forged : this->forged) : yes);
         s->flush();
         s->startServerEncryption();
         break;

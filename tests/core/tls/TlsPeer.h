@@ -31,6 +31,7 @@ public:
     bool implicitTls = false;
     Upgrade upgrade = Upgrade::Normal;
     ServerIdentity identity;
+    QByteArray forged; // sent in the clear behind the upgrade's yes (Inject); empty: a refusal of the next command
     QList<Line> received;
     int messagesTaken = 0; // SMTP: messages ended with "." and answered 250
     int connections = 0;

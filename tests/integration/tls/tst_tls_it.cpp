@@ -17,6 +17,7 @@
 #include "platform/Strings.h"
 #include "platform/TcpClientSocket.h"
 #include "platform/windows/WindowRegistry.h"
+#include "servers/windows/imap/TFIdximap.h"
 #include "servers/windows/pop3/TFIndex.h"
 
 #include <QFile>
@@ -105,6 +106,7 @@ private slots:
     void cleanup() { resetSettings(); }
     void passwordCheck_data();
     void passwordCheck();
+    void indexWindowTrustsAndShowsTheLock_data();
     void indexWindowTrustsAndShowsTheLock();
     void tool();
 };
@@ -172,24 +174,41 @@ void TestTlsAgainstServer::passwordCheck()
     QVERIFY2(out.failure.text.contains(Strings::text(TlsStr::WrongHost)), qPrintable(out.failure.text));
 }
 
+void TestTlsAgainstServer::indexWindowTrustsAndShowsTheLock_data()
+{
+    QTest::addColumn<bool>("imap");
+    QTest::addColumn<Security>("security");
+    QTest::newRow("pop3 tls") << false << Security::Tls;
+    QTest::newRow("imap starttls") << true << Security::StartTls;
+}
+
 // The window shows the refusal with the offer; taken, it connects again, silently from then on,
 // and its status carries the lock.
 void TestTlsAgainstServer::indexWindowTrustsAndShowsTheLock()
 {
+    QFETCH(bool, imap);
+    QFETCH(Security, security);
     ScriptedDialogs dialogs;
     TempProfile profile;
     Settings &s = settings();
     s.UserDir = profile.root();
+    s.MailClient = imap ? 1 : 0;
     s.MailHost = m_env.value(QStringLiteral("ONDREL_HOST"));
-    s.MailPort = portFor(false, Security::Tls);
-    s.MailSecurity = Security::Tls;
+    s.MailPort = portFor(imap, security);
+    s.MailSecurity = security;
     s.UserName = m_env.value(QStringLiteral("ONDREL_MAIL_USER"));
     s.Password = m_env.value(QStringLiteral("ONDREL_MAIL_PASSWORD"));
     s.TimeOut = 15000;
+    const auto open = [&]() -> ServerIndexWindow * {
+        if (imap)
+            return new TFIdximap(nullptr, {{QStringLiteral("remoteDir"), QString()},
+                                           {QStringLiteral("folder"), QStringLiteral("INBOX")}});
+        return new TFIndex;
+    };
     dialogs.answer(Dialogs::Answer::Yes);
-    QPointer<TFIndex> w = new TFIndex;
+    QPointer<ServerIndexWindow> w = open();
     w->show();
-    QVERIFY(QTest::qWaitFor([&] { return w && w->BRead->isEnabled(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return w && w->BRead->isEnabled(); }, 30000));
     QCOMPARE(dialogs.offers, QStringList{QStringLiteral("Trust this certificate for this server")});
     QCOMPARE(TrustStore::forProfile().fingerprint(s.MailHost, s.MailPort), m_fingerprint);
     QVERIFY2(w->Status->text().startsWith(QStringLiteral("[TLS] ")), qPrintable(w->Status->text()));
@@ -197,10 +216,10 @@ void TestTlsAgainstServer::indexWindowTrustsAndShowsTheLock()
     QTRY_VERIFY_WITH_TIMEOUT(!w, 20000);
 
     dialogs.clear();
-    w = new TFIndex;
+    w = open();
     w->show();
-    QVERIFY(QTest::qWaitFor([&] { return w && w->BRead->isEnabled(); }, 20000));
-    QVERIFY(dialogs.shown.isEmpty());
+    QVERIFY(QTest::qWaitFor([&] { return w && w->BRead->isEnabled(); }, 30000));
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join(u'|')));
     w->close();
     QTRY_VERIFY_WITH_TIMEOUT(!w, 20000);
     WindowRegistry::instance().clear();
@@ -243,6 +262,18 @@ void TestTlsAgainstServer::tool()
     QCOMPARE(run({QStringLiteral("pop3"), QStringLiteral("index"), plain, user, QStringLiteral("--tls"),
                   QStringLiteral("--starttls")}),
              2);
+    const QString imaps = host + u':' + QString::number(portFor(true, Security::Tls));
+    const QString imap = host + u':' + QString::number(portFor(true, Security::StartTls));
+    QCOMPARE(run({QStringLiteral("imap"), QStringLiteral("index"), imaps, user, QStringLiteral("INBOX"),
+                  QStringLiteral("--tls")}, &err),
+             1);
+    QVERIFY2(err.contains("self-signed"), err.constData());
+    QCOMPARE(run({QStringLiteral("imap"), QStringLiteral("index"), imap, user, QStringLiteral("INBOX"),
+                  QStringLiteral("--starttls"), QStringLiteral("--trust-fingerprint"), shownFingerprint(m_fingerprint)}),
+             0);
+    QCOMPARE(run({QStringLiteral("imap"), QStringLiteral("index"), imaps, user, QStringLiteral("INBOX"),
+                  QStringLiteral("--tls"), QStringLiteral("--trust-fingerprint"), QString::fromLatin1(m_fingerprint)}),
+             0);
 #endif
 }
 
