@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace ondrel {
+class Conversation;
+}
+
 namespace ondrel::cli {
 
 constexpr int ExitOk = 0;
@@ -24,6 +28,20 @@ int runMime(const QStringList &args);
 int runDes(const QStringList &args);
 // pop3 index HOST:PORT USER [--no-pipelining] | pop3 retrieve HOST:PORT USER STORE [--delete] [--only-new]
 int runPop3(const QStringList &args);
+
+// nntp groups HOST:PORT OUT | nntp index HOST:PORT GROUP [--no-fast-index] | nntp article HOST:PORT GROUP NUMBER OUT
+// | nntp post HOST:PORT FILE; each with [--user USER]
+int runNntp(const QStringList &args);
+
+// The conversation tools' shared parts (Pop3Commands.cpp):
+// the password from ONDREL_PASSWORD, else asked on the terminal without echo; never from the command line.
+bool password(QByteArray &out);
+// HOST:PORT split; false when it is not one.
+bool hostPort(const QString &arg, QString &host, int &port);
+// Runs the event loop until c ended; the failure's text on stderr gives 1.
+int runUntilEnded(Conversation &c);
+// A progress text on a terminal's stderr (one line, rewritten).
+void progress(const QString &text);
 
 // Prints "ondrel-tool: " + text on stderr; returns status.
 int fail(const QString &text, int status = ExitFailure);

@@ -18,8 +18,8 @@
 namespace ondrel::cli {
 
 namespace {
-
 constexpr int TimeOutMs = 60000;
+} // namespace
 
 // ONDREL_PASSWORD, else asked on the terminal without echo; never from the command line.
 bool password(QByteArray &out)
@@ -75,6 +75,8 @@ void progress(const QString &text)
     if (isatty(STDERR_FILENO) && !text.isEmpty())
         std::fprintf(stderr, "\r%s\033[K", text.toLocal8Bit().constData());
 }
+
+namespace {
 
 int index(const QString &host, int port, const QString &user, const QByteArray &pass, bool pipelining)
 {

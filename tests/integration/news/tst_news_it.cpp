@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -225,6 +226,46 @@ private slots:
         ro.setServer(s);
         QCOMPARE(runToEnd(ro, [&] { return ro.start("test.alpha", f.fileName()); }),
                  QStringLiteral("Posting not allowed in this group!"));
+    }
+
+    // ondrel-tool nntp over the same conversations: post, index, the article back, exit codes.
+    void tool()
+    {
+#ifndef ONDREL_TOOL_PATH
+        QSKIP("no ondrel-tool in this build");
+#else
+        const QString hp = server.host + u':' + QString::number(server.port);
+        const auto run = [](const QStringList &args, QByteArray *output = nullptr) {
+            QProcess p;
+            p.start(QStringLiteral(ONDREL_TOOL_PATH), args);
+            p.waitForFinished(60000);
+            if (output)
+                *output = p.readAllStandardOutput();
+            return p.exitCode();
+        };
+        const QByteArray subject = "tool " + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+        QTemporaryDir dir;
+        QFile f(dir.filePath("out"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("From: " + env.value("ONDREL_NNTP_FROM").toUtf8() + "\r\nNewsgroups: test.beta.gamma\r\nSubject: "
+                + subject + "\r\n\r\nby the tool\r\n.\r\n");
+        f.close();
+        QCOMPARE(run({"nntp", "post", hp, f.fileName()}), 0);
+        QByteArray rows;
+        QCOMPARE(run({"nntp", "index", hp, "test.beta.gamma"}, &rows), 0);
+        QByteArray number;
+        for (const QByteArray &l : rows.split('\n'))
+            if (l.split('\t').value(5) == subject)
+                number = l.split('\t').value(6);
+        QVERIFY2(!number.isEmpty(), rows.constData());
+        QCOMPARE(run({"nntp", "article", hp, "test.beta.gamma", number, dir.filePath("back")}), 0);
+        QFile back(dir.filePath("back"));
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QVERIFY(back.readAll().endsWith("\r\n\r\nby the tool\r\n.\r\n"));
+        QCOMPARE(run({"nntp", "article", hp, "test.beta.gamma", "999999", dir.filePath("none")}), 1);
+        QVERIFY(!QFile::exists(dir.filePath("none")));
+        QCOMPARE(run({"nntp", "index", hp}), 2);
+#endif
     }
 };
 
