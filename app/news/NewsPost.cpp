@@ -21,7 +21,7 @@ bool NewsPost::start(const QByteArray &group, const QString &file)
     m_sent = 0;
     m_sending = false;
     m_stuffer.reset();
-    connectToServer(false);
+    connectToServer();
     return true;
 }
 

@@ -22,12 +22,10 @@ QString NntpConversation::serverText(const QByteArray &reply)
     return QString::fromUtf8(code(reply) >= 0 ? reply.mid(4) : reply).trimmed();
 }
 
-void NntpConversation::connectToServer(bool askCapabilities)
+void NntpConversation::connectToServer()
 {
-    m_askCapabilities = askCapabilities;
     m_quitting = false;
     m_readerChecked = false;
-    m_over = false;
     setWatchdogInterval(m_server.timeOutMs);
     setOpenFraming(Framing::Line);
     setAuthenticator([this](const QByteArray &s) { return code(s) == 480 && !m_server.user.isEmpty(); }, [this] { return authCommands(); });
@@ -59,35 +57,7 @@ void NntpConversation::replyLine(const QByteArray &line)
         fail(Failure::Kind::Refused, Strings::text(NewsStr::NotNewsServer));
         return;
     }
-    if (m_askCapabilities)
-        askCapabilities(false);
-    else
-        greeted();
-}
-
-void NntpConversation::askCapabilities(bool again)
-{
-    send(state(), "CAPABILITIES", [this, again](const QByteArray &reply, const QList<QByteArray> &lines) {
-        bool modeReader = false, reader = false;
-        for (const QByteArray &l : lines) {
-            const QByteArray word = l.trimmed().split(' ').first().toUpper();
-            modeReader |= word == "MODE-READER";
-            reader |= word == "READER";
-            m_over |= word == "OVER";
-        }
-        if (code(reply) == 101 && modeReader && !reader && !again) {
-            m_readerChecked = true;
-            send(state(), "MODE READER", [this](const QByteArray &r, const QList<QByteArray> &) {
-                if (code(r) != 200 && code(r) != 201) {
-                    refuse(r);
-                    return;
-                }
-                askCapabilities(true);
-            });
-            return;
-        }
-        greeted();
-    }, [](const QByteArray &s) { return code(s) == 101; });
+    greeted();
 }
 
 void NntpConversation::send(int state, const QByteArray &text, LineCommand::Handler done, LineCommand::BlockTest block)

@@ -3,8 +3,7 @@
 // greeting (a reply other than 200/201, such as 400, 502 or a POP3 "+OK",
 // ends it with "You can not read News in this server!"), MODE READER when
 // the server answers the first reader command with 500 or 502 as a server in
-// transit mode does (the command is sent again once), CAPABILITIES when the
-// caller wants to know whether OVER is offered, AUTHINFO USER/PASS when the
+// transit mode does (the command is sent again once), AUTHINFO USER/PASS when the
 // server answers 480 (the refused command is sent again once), and the
 // commands, each as a command object whose reply goes to its own handler.
 //
@@ -37,15 +36,13 @@ public:
     static int code(const QByteArray &reply);
     // The server's text of a reply: the line without its code.
     static QString serverText(const QByteArray &reply);
-    // Whether OVER was announced (after capabilities were asked).
-    bool hasOver() const { return m_over; }
 
 signals:
     void status(const QString &text);
 
 protected:
-    // Opens the connection; greeted() follows the accepted greeting (after CAPABILITIES when asked).
-    void connectToServer(bool askCapabilities);
+    // Opens the connection; greeted() follows the accepted greeting.
+    void connectToServer();
     virtual void greeted() = 0;
     // Sets state, restarts the watchdog and queues text; done gets the status line and, when block says a
     // block follows, its lines (stuffing undone).
@@ -62,13 +59,10 @@ protected:
     void peerClosed() override;
 
 private:
-    void askCapabilities(bool again);
     QList<LineCommand> authCommands();
 
     Server m_server;
-    bool m_askCapabilities = false;
     bool m_readerChecked = false;
-    bool m_over = false;
     bool m_quitting = false;
 };
 

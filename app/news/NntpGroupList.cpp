@@ -10,7 +10,7 @@ bool NntpGroupList::start(const QString &path)
 {
     if (!idleWithFile(m_file, path))
         return false;
-    connectToServer(false);
+    connectToServer();
     return true;
 }
 

@@ -26,7 +26,7 @@ bool NntpGroupSession::buildIndex(const QByteArray &group)
         return false;
     m_mode = IndexMode;
     m_group = group;
-    connectToServer(m_fastWanted);
+    connectToServer();
     return true;
 }
 
@@ -37,7 +37,7 @@ bool NntpGroupSession::fetchArticle(const QByteArray &group, qint64 article, con
     m_mode = ArticleMode;
     m_group = group;
     m_article = article;
-    connectToServer(false);
+    connectToServer();
     return true;
 }
 
@@ -74,11 +74,33 @@ void NntpGroupSession::afterGroup(const QByteArray &reply)
     m_cells.SetRowCount(m_count + 1);
     m_row = 1;
     m_article = m_first;
-    if (m_fastWanted && hasOver()) {
+    m_stopped = false;
+    m_queued = 0;
+    if (m_fastWanted) {
         sendOver();
         return;
     }
     emit status(Strings::text(NewsStr::Indexing) + u' ' + QString::number(m_row));
+    sendHead();
+}
+
+void NntpGroupSession::startPipelined()
+{
+    setPipelining(true);
+    emit status(Strings::text(NewsStr::Indexing) + u' ' + QString::number(m_row));
+    sendHead();
+    m_queued = 1;
+    while (m_queued < qMin(m_count, PipelineDepth))
+        queuePair();
+}
+
+void NntpGroupSession::queuePair()
+{
+    ++m_queued;
+    send(Index, "NEXT", [this](const QByteArray &r, const QList<QByteArray> &) {
+        if (!m_stopped)
+            nextDone(r);
+    });
     sendHead();
 }
 
@@ -90,6 +112,8 @@ void NntpGroupSession::sendHead()
 
 void NntpGroupSession::headDone(const QByteArray &reply, const QList<QByteArray> &lines)
 {
+    if (m_stopped)
+        return; // the reply to a command sent ahead before the index ended
     if (code(reply) != 221) {
         refuse(reply);
         return;
@@ -104,6 +128,11 @@ void NntpGroupSession::headDone(const QByteArray &reply, const QList<QByteArray>
         return;
     }
     emit status(Strings::text(NewsStr::Indexing) + u' ' + QString::number(m_row));
+    if (pipelining()) {
+        if (m_queued < m_count)
+            queuePair();
+        return;
+    }
     send(Index, "NEXT", [this](const QByteArray &r, const QList<QByteArray> &) { nextDone(r); });
 }
 
@@ -119,7 +148,8 @@ void NntpGroupSession::nextDone(const QByteArray &reply)
         return;
     }
     m_article = ReplyNumber(reply, 2).value_or(m_article);
-    sendHead();
+    if (!pipelining())
+        sendHead();
 }
 
 void NntpGroupSession::sendOver()
@@ -127,8 +157,13 @@ void NntpGroupSession::sendOver()
     emit status(Strings::text(NewsStr::Indexing) + u' ' + QString::number(m_count));
     const QByteArray range = QByteArray::number(m_first) + '-' + QByteArray::number(m_last);
     send(Index, "OVER " + range, [this](const QByteArray &reply, const QList<QByteArray> &lines) {
-        if (code(reply) == 423) { // no article in the range
+        const int c = code(reply);
+        if (c == 423) { // no article in the range
             endIndex(0);
+            return;
+        }
+        if (c == 500 || c == 501 || c == 502 || c == 503) { // no OVER here: HEAD and NEXT, sent ahead
+            startPipelined();
             return;
         }
         if (code(reply) != 224) {
@@ -151,6 +186,7 @@ void NntpGroupSession::sendOver()
 
 void NntpGroupSession::endIndex(int rows)
 {
+    m_stopped = true;
     if (rows + 1 < m_cells.RowCount())
         m_cells.SetRowCount(qMax(rows, 1) + 1);
     m_result = rows;

@@ -2,7 +2,8 @@
 // One activity on a group, on a connection of its own: GROUP, then either the
 // index (NewsMode 100: HEAD of the current article, NEXT, HEAD ... until the
 // count GROUP announced is reached; or, with the fast index, one OVER
-// first-last) or one article (NewsMode 101: ARTICLE into a file, stored as
+// first-last, and when the server has no OVER, HEAD and NEXT sent ahead of
+// their replies, RFC 3977 3.5) or one article (NewsMode 101: ARTICLE into a file, stored as
 // posted: no status line, stuffing undone, no final "."), and QUIT.
 //
 // Every error reply (411 to GROUP, 420/423 to HEAD, 423/430 to ARTICLE, 503)
@@ -33,7 +34,7 @@ public:
     // cells: the index grid (not owned), 7 columns; rows 1 .. count.
     NntpGroupSession(ClientSocket *socket, StringGridModel &cells, QObject *parent = nullptr);
 
-    // OVER instead of HEAD/NEXT when the server offers it (off: HEAD/NEXT as always).
+    // OVER instead of HEAD/NEXT one at a time (off: HEAD/NEXT one at a time, as always).
     void setFastIndex(bool on) { m_fastWanted = on; }
     // Builds the index of group.
     bool buildIndex(const QByteArray &group);
@@ -70,6 +71,8 @@ private:
     void headDone(const QByteArray &reply, const QList<QByteArray> &lines);
     void nextDone(const QByteArray &reply);
     void sendOver();
+    void startPipelined();
+    void queuePair();
     void endIndex(int rows);
     void articleStatus(const QByteArray &reply);
 
@@ -82,6 +85,9 @@ private:
     int m_row = 1;
     qint64 m_article = 0;
     int m_result = 0; // rows of a finished index
+    static constexpr int PipelineDepth = 64; // HEADs sent ahead
+    int m_queued = 0;      // HEADs sent (pipelined)
+    bool m_stopped = false; // the index ended: replies still due are dropped
     QFile m_file;
     DotBlockFramer m_articleFramer;
     bool m_fileFailed = false;

@@ -1,6 +1,6 @@
 #pragma once
 // A news server on a fake socket: groups of articles, answering the client's
-// commands (CAPABILITIES, MODE READER, LIST, GROUP, HEAD, NEXT, ARTICLE, OVER,
+// commands (MODE READER, LIST, GROUP, HEAD, NEXT, ARTICLE, OVER,
 // POST and the article after 340, AUTHINFO, QUIT), each reply cut into pieces
 // of a chosen size (1: every byte its own receive) on the next turn of the
 // event loop. Every command is recorded; a reply can be replaced once by the
@@ -90,9 +90,6 @@ public:
         const QList<QByteArray> w = line.split(' ');
         const QByteArray verb = w.value(0);
         const QList<Article> *arts = groups.contains(m_group) ? &groups[m_group] : nullptr;
-        if (verb == "CAPABILITIES")
-            return QByteArray("101 Capability list:\r\nVERSION 2\r\nREADER\r\n") + (over ? "OVER\r\n" : "")
-                   + "POST\r\n.\r\n";
         if (verb == "MODE")
             return "200 Reader mode\r\n";
         if (verb == "LIST") {
@@ -135,6 +132,8 @@ public:
             return "423 No such article number\r\n";
         }
         if (verb == "OVER") {
+            if (!over)
+                return "500 What?\r\n";
             if (!arts)
                 return "412 No group\r\n";
             QByteArray out = "224 Overview\r\n";

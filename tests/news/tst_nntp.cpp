@@ -174,26 +174,59 @@ private slots:
         QCOMPARE(run.cells.Cell(6, 3), QStringLiteral("3"));
     }
 
-    // The fast index: one OVER over GROUP's range, the same cells.
+    // The fast index: one OVER over GROUP's range, the same cells; without OVER, HEAD and NEXT sent ahead of
+    // their replies, the same cells again, and a 421 ends it with the rows read.
+    void fastIndex_data()
+    {
+        QTest::addColumn<bool>("over");
+        QTest::addColumn<int>("piece");
+        QTest::addColumn<QByteArrayList>("commands");
+        const QByteArrayList pipelined{"GROUP test.alpha", "OVER 1-3", "HEAD", "NEXT", "HEAD", "NEXT", "HEAD", "QUIT"};
+        for (int p : {0, 1, 3}) {
+            QTest::addRow("OVER, pieces of %d", p) << true << p << QByteArrayList{"GROUP test.alpha", "OVER 1-3", "QUIT"};
+            QTest::addRow("no OVER, pieces of %d", p) << false << p << pipelined;
+        }
+    }
     void fastIndex()
     {
-        Run<NntpGroupSession> slow, fast(1);
+        QFETCH(bool, over);
+        QFETCH(int, piece);
+        QFETCH(QByteArrayList, commands);
+        Run<NntpGroupSession> slow, fast(piece);
         QVERIFY(slow.conv.buildIndex("test.alpha"));
         QVERIFY(slow.ended());
+        fast.socket->over = over;
         fast.conv.setFastIndex(true);
         QVERIFY(fast.conv.buildIndex("test.alpha"));
         QVERIFY(fast.ended());
         QVERIFY2(fast.failed.isEmpty(), qPrintable(fast.failure()));
-        QCOMPARE(fast.socket->commands, (QByteArrayList{"CAPABILITIES", "GROUP test.alpha", "OVER 1-3", "QUIT"}));
+        QCOMPARE(fast.socket->commands, commands);
+        QCOMPARE(fast.cells.RowCount(), 4);
         for (int r = 1; r <= 3; ++r)
             QCOMPARE(fast.cells.Row(r), slow.cells.Row(r));
-        // Without OVER announced: HEAD and NEXT.
-        Run<NntpGroupSession> plain;
-        plain.socket->over = false;
-        plain.conv.setFastIndex(true);
-        QVERIFY(plain.conv.buildIndex("test.alpha"));
-        QVERIFY(plain.ended());
-        QCOMPARE(plain.socket->commands.mid(1, 3), (QByteArrayList{"GROUP test.alpha", "HEAD", "NEXT"}));
+    }
+
+    void pipelinedEndsEarly()
+    {
+        Run<NntpGroupSession> run(2);
+        QList<Article> many;
+        for (int i = 1; i <= 100; ++i)
+            many << news::article(i, "s" + QByteArray::number(i));
+        run.socket->groups["test.alpha"] = many;
+        run.socket->over = false;
+        run.socket->special["GROUP test.alpha"] = "211 120 1 130 test.alpha\r\n";
+        QSignalSpy indexed(&run.conv, &NntpGroupSession::indexFinished);
+        run.conv.setFastIndex(true);
+        QVERIFY(run.conv.buildIndex("test.alpha"));
+        QVERIFY(run.ended());
+        QVERIFY2(run.failed.isEmpty(), qPrintable(run.failure()));
+        QCOMPARE(indexed.first().first().toInt(), 100);
+        QCOMPARE(run.cells.RowCount(), 101);
+        for (int r = 1; r <= 100; ++r)
+            QCOMPARE(run.cells.Cell(6, r), QString::number(r));
+        QCOMPARE(run.socket->commands.last(), QByteArray("QUIT"));
+        // Sent ahead, never more than the count: the replies past the end are dropped.
+        QVERIFY(run.socket->commands.count("HEAD") > 100 && run.socket->commands.count("HEAD") <= 120);
     }
 
     // The count of GROUP is an estimate: 421 to NEXT ends the index with the rows read, and a count below the
