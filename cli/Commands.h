@@ -29,18 +29,22 @@ int runDes(const QStringList &args);
 // pop3 index HOST:PORT USER [--no-pipelining] | pop3 retrieve HOST:PORT USER STORE [--delete] [--only-new]
 int runPop3(const QStringList &args);
 
+// compose --to A --subject S [--cc A] [--bcc A] [--attach FILE[:TYPE[:CODER]]]... [...] BODY OUT
+int runCompose(const QStringList &args);
+// smtp send HOST:PORT FILE --from A --to B... [--ehlo] [--user U]
+int runSmtp(const QStringList &args);
+
+// The password: ONDREL_PASSWORD, else asked on the terminal without echo; never from the command line.
+bool password(QByteArray &out);
+// "host:port" split; false when either part is missing or the port is out of range.
+bool hostPort(const QString &arg, QString &host, int &port);
+// Runs the event loop until c has ended; the failure's text on stderr gives 1.
+int runUntilEnded(Conversation &c);
 // nntp groups HOST:PORT OUT | nntp index HOST:PORT GROUP [--no-fast-index] | nntp article HOST:PORT GROUP NUMBER OUT
 // | nntp post HOST:PORT FILE; each with [--user USER]
 int runNntp(const QStringList &args);
 
-// The conversation tools' shared parts (Pop3Commands.cpp):
-// the password from ONDREL_PASSWORD, else asked on the terminal without echo; never from the command line.
-bool password(QByteArray &out);
-// HOST:PORT split; false when it is not one.
-bool hostPort(const QString &arg, QString &host, int &port);
-// Runs the event loop until c ended; the failure's text on stderr gives 1.
-int runUntilEnded(Conversation &c);
-// A progress text on a terminal's stderr (one line, rewritten).
+// A progress text on a terminal's stderr (one line, rewritten; Pop3Commands.cpp).
 void progress(const QString &text);
 
 // Prints "ondrel-tool: " + text on stderr; returns status.
