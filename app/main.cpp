@@ -16,6 +16,7 @@
 #include "store/windows/addressbook/AddressBookWindows.h"
 #include "store/addressbook/AddressHelpers.h"
 #include "servers/windows/ServerWindows.h"
+#include "news/windows/NewsWindows.h"
 #include "shell/setup/SetupWindows.h"
 #include "shell/setup/TFSetup.h"
 #include "store/windows/indexfolder/IndexFolderWindows.h"
@@ -54,6 +55,7 @@ int main(int argc, char **argv)
     ondrel::registerIndexFolderWindows();
     ondrel::registerReadingWindows();
     ondrel::registerServerWindows();
+    ondrel::registerNewsWindows();
     ondrel::registerToolWindows();
     ondrel::TFSetup::setPrinterSetup([](QWidget *parent) {
         QPrinter printer;

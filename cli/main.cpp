@@ -61,6 +61,15 @@ const char usage[] =
     "  imap fetch HOST:PORT USER FOLDER N OUT\n"
     "                                  message N of FOLDER into the file OUT; the password from ONDREL_PASSWORD\n"
     "                                  or the terminal\n"
+    "  nntp groups HOST:PORT OUT       the group list (the raw LIST reply) into OUT\n"
+    "  nntp index HOST:PORT GROUP [--no-fast-index]\n"
+    "                                  the group's index as the index window shows it, one tab-separated line\n"
+    "                                  per article (OVER when offered; --no-fast-index: HEAD and NEXT)\n"
+    "  nntp article HOST:PORT GROUP NUMBER OUT\n"
+    "                                  the article with the server's NUMBER into OUT, as posted\n"
+    "  nntp post HOST:PORT FILE        posts the article in FILE to the group of its Newsgroups header; every\n"
+    "                                  nntp command takes --user USER for a server that asks (AUTHINFO), the\n"
+    "                                  password then from ONDREL_PASSWORD or the terminal\n"
     "  help                            this text\n"
     "\n"
     "Exit status: 0 success, 1 failure (reason on stderr), 2 bad usage.\n";
@@ -129,6 +138,8 @@ int main(int argc, char **argv)
         status = runSmtp(args);
     } else if (group == QLatin1String("imap")) {
         status = runImap(args);
+    } else if (group == QLatin1String("nntp")) {
+        status = runNntp(args);
     } else {
         status = usageError(QStringLiteral("unknown group \"%1\"").arg(group));
     }
