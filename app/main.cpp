@@ -4,6 +4,7 @@
 
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
+#include "platform/windows/DriverNotes.h"
 #include "platform/windows/QtDialogs.h"
 #include "platform/windows/WindowRegistry.h"
 #include "mime/crypt/CryptPassword.h"
@@ -35,6 +36,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     ondrel::Dialogs::setDefault(std::make_unique<ondrel::QtDialogs>());
+    ondrel::installWidgetNotes();
     const QString title = ondrel::Strings::text(ondrel::Str::ApplicationTitle);
     QApplication::setApplicationName(QStringLiteral("ondrel"));
     QApplication::setApplicationDisplayName(title);
