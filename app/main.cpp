@@ -111,6 +111,8 @@ int main(int argc, char **argv)
     // A start-up check for scripts: show the window, then leave the loop at once,
     // asking nobody for a login.
     if (exitAfterStart) {
+        // Where the shipped files were found (install checks read this line).
+        qInfo("ondrel: help index %s", qPrintable(ondrel::settings().HelpIndexFile));
         main.startUpLogin(false);
         QTimer::singleShot(0, &app, &QApplication::quit);
     } else {

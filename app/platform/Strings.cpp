@@ -1,4 +1,5 @@
 #include "platform/Strings.h"
+#include "platform/ShippedFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,7 +64,7 @@ void Strings::load()
 {
     QString beside;
     if (QCoreApplication::instance())
-        beside = QCoreApplication::applicationDirPath() + QStringLiteral("/strings.tsv");
+        beside = shippedFile(QCoreApplication::applicationDirPath(), QStringLiteral("strings.tsv"));
     if (!beside.isEmpty() && QFile::exists(beside) && loadFrom(beside))
         return;
     if (!loadFrom(QStringLiteral(":/ondrel/strings.tsv")))
