@@ -41,6 +41,8 @@ const char usage[] =
     "                                  every message appended to the retrieve-all store STORE (--delete: then\n"
     "                                  deleted on the server; --only-new: not the messages whose UIDs STORE.uidl\n"
     "                                  lists); the password from ONDREL_PASSWORD or the terminal\n"
+    "  link parse URL                  a mailto: or news: link as the program reads it, one field a line\n"
+    "                                  (kind, to, cc, bcc, subject, body; or group, host, port); refused: 1\n"
     "  help                            this text\n"
     "\n"
     "Exit status: 0 success, 1 failure (reason on stderr), 2 bad usage.\n";
@@ -103,6 +105,8 @@ int main(int argc, char **argv)
         status = runDes(args);
     } else if (group == QLatin1String("pop3")) {
         status = runPop3(args);
+    } else if (group == QLatin1String("link")) {
+        status = runLink(args);
     } else {
         status = usageError(QStringLiteral("unknown group \"%1\"").arg(group));
     }

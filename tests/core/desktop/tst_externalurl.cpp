@@ -2,6 +2,7 @@
 
 #include "core/desktop/ExternalUrl.h"
 
+#include <QProcess>
 #include <QTest>
 
 using namespace ondrel;
@@ -18,6 +19,8 @@ private slots:
     void news_data();
     void news();
     void windowArgs();
+    void tool_data();
+    void tool();
 };
 
 void TestExternalUrl::mailto_data()
@@ -148,6 +151,34 @@ void TestExternalUrl::windowArgs()
     const ExternalUrl news = *parseExternalUrl("news://h/test.alpha").url;
     QCOMPARE(windowForUrl(news), QStringLiteral("TFIndexNN"));
     QCOMPARE(windowArgsForUrl(news), (QVariantMap{{"group", QStringLiteral("test.alpha")}}));
+}
+
+// ondrel-tool link parse: the fields one a line, exit 1 for a refused link, 2 for bad usage.
+void TestExternalUrl::tool_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("output");
+    QTest::newRow("mail") << QStringList{"link", "parse", "mailto:a@b?cc=c@d&subject=Hi&body=x%0Ay"} << 0
+                          << QByteArray("kind\tmail\nto\ta@b\ncc\tc@d\nsubject\tHi\nbody\tx\\ny\n");
+    QTest::newRow("news") << QStringList{"link", "parse", "news://h:10119/misc"} << 0
+                          << QByteArray("kind\tnews\ngroup\tmisc\nhost\th\nport\t10119\n");
+    QTest::newRow("refused") << QStringList{"link", "parse", "mailto:a@b?subject=x%0D%0ABcc:%20c@d"} << 1 << QByteArray();
+    QTest::newRow("usage") << QStringList{"link", "parse"} << 2 << QByteArray();
+}
+
+void TestExternalUrl::tool()
+{
+#ifndef ONDREL_TOOL_PATH
+    QSKIP("ondrel-tool is not built");
+#else
+    QFETCH(QStringList, args);
+    QProcess p;
+    p.start(QStringLiteral(ONDREL_TOOL_PATH), args);
+    QVERIFY(p.waitForFinished(30000));
+    QTEST(p.exitCode(), "status");
+    QTEST(p.readAllStandardOutput(), "output");
+#endif
 }
 
 ONDREL_TEST_CLASS(TestExternalUrl)
