@@ -18,14 +18,14 @@ int runMbox(const QStringList &args);
 int runCode(const QStringList &args);
 // header summary FILE
 int runHeader(const QStringList &args);
+// link parse URL
+int runLink(const QStringList &args);
 // mime parts FILE | mime decode [--key KEY] FILE K OUTDIR
 int runMime(const QStringList &args);
 // des encrypt|decrypt KEY IN OUT
 int runDes(const QStringList &args);
 // pop3 index HOST:PORT USER [--no-pipelining] | pop3 retrieve HOST:PORT USER STORE [--delete] [--only-new]
 int runPop3(const QStringList &args);
-// link parse URL
-int runLink(const QStringList &args);
 
 // Prints "ondrel-tool: " + text on stderr; returns status.
 int fail(const QString &text, int status = ExitFailure);

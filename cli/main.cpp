@@ -29,6 +29,8 @@ const char usage[] =
     "                                  under the last component of its \"begin\" line's name\n"
     "  code uuencode IN OUT            bytes to uuencoded text\n"
     "  header summary FILE             sender, index date and subject of a message file, decoded\n"
+    "  link parse URL                  a mailto: or news: link as the program reads it, one field a line\n"
+    "                                  (kind, to, cc, bcc, subject, body; or group, host, port); refused: 1\n"
     "  mime parts FILE                 the MIME part table, one tab-separated line per part: index, type/subtype,\n"
     "                                  encoding, name, description, charset, content id, first and last line\n"
     "  mime decode [--key KEY] FILE K OUTDIR\n"
@@ -41,8 +43,6 @@ const char usage[] =
     "                                  every message appended to the retrieve-all store STORE (--delete: then\n"
     "                                  deleted on the server; --only-new: not the messages whose UIDs STORE.uidl\n"
     "                                  lists); the password from ONDREL_PASSWORD or the terminal\n"
-    "  link parse URL                  a mailto: or news: link as the program reads it, one field a line\n"
-    "                                  (kind, to, cc, bcc, subject, body; or group, host, port); refused: 1\n"
     "  help                            this text\n"
     "\n"
     "Exit status: 0 success, 1 failure (reason on stderr), 2 bad usage.\n";
@@ -99,14 +99,14 @@ int main(int argc, char **argv)
         status = runCode(args);
     } else if (group == QLatin1String("header")) {
         status = runHeader(args);
+    } else if (group == QLatin1String("link")) {
+        status = runLink(args);
     } else if (group == QLatin1String("mime")) {
         status = runMime(args);
     } else if (group == QLatin1String("des")) {
         status = runDes(args);
     } else if (group == QLatin1String("pop3")) {
         status = runPop3(args);
-    } else if (group == QLatin1String("link")) {
-        status = runLink(args);
     } else {
         status = usageError(QStringLiteral("unknown group \"%1\"").arg(group));
     }

@@ -60,6 +60,7 @@ bool Strings::loadFrom(const QString &path)
     return true;
 }
 
+// "Beside the program" includes an installed prefix's ../share/ondrel (shippedFile).
 void Strings::load()
 {
     QString beside;

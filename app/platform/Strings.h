@@ -10,7 +10,7 @@ public:
     static constexpr int Count = 2000;
     // Text number n; empty for a number without text or outside 0-1999.
     static QString text(int n);
-    // Loads the table: "strings.tsv" beside the program or in its ../share/ondrel when present (a translation),
+    // Loads the table: "strings.tsv" beside the program when present (a translation),
     // else the compiled-in table. Called on first use; callable again to reload.
     static void load();
     // Loads the table from one file (number, tab, text; \t \n \\ escaped). False if unreadable.
