@@ -1,5 +1,5 @@
 #pragma once
-// The program's string table (numbers 0-449): captions, hints and messages.
+// The program's string table (numbers 0-1999): captions, hints and messages.
 
 #include <QString>
 
