@@ -22,6 +22,8 @@ int runMbox(const QStringList &args);
 int runCode(const QStringList &args);
 // header summary FILE
 int runHeader(const QStringList &args);
+// link parse URL
+int runLink(const QStringList &args);
 // mime parts FILE | mime decode [--key KEY] FILE K OUTDIR
 int runMime(const QStringList &args);
 // des encrypt|decrypt KEY IN OUT

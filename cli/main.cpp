@@ -29,6 +29,8 @@ const char usage[] =
     "                                  under the last component of its \"begin\" line's name\n"
     "  code uuencode IN OUT            bytes to uuencoded text\n"
     "  header summary FILE             sender, index date and subject of a message file, decoded\n"
+    "  link parse URL                  a mailto: or news: link as the program reads it, one field a line\n"
+    "                                  (kind, to, cc, bcc, subject, body; or group, host, port); refused: 1\n"
     "  mime parts FILE                 the MIME part table, one tab-separated line per part: index, type/subtype,\n"
     "                                  encoding, name, description, charset, content id, first and last line\n"
     "  mime decode [--key KEY] FILE K OUTDIR\n"
@@ -126,6 +128,8 @@ int main(int argc, char **argv)
         status = runCode(args);
     } else if (group == QLatin1String("header")) {
         status = runHeader(args);
+    } else if (group == QLatin1String("link")) {
+        status = runLink(args);
     } else if (group == QLatin1String("mime")) {
         status = runMime(args);
     } else if (group == QLatin1String("des")) {
