@@ -29,7 +29,12 @@ QListWidget *addressList(QWidget *parent, const char *name)
     l->setFont(font);
     // Read-only: the addresses are shown, never edited or chosen here.
     l->setEnabled(false);
+    // Disabled, yet as readable as an enabled list.
+    QPalette p = l->palette();
+    p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
+    l->setPalette(p);
     l->setMinimumWidth(220);
+    l->setFixedHeight(QFontMetrics(font).lineSpacing() * 5 + 2 * l->frameWidth() + 4);
     return l;
 }
 
