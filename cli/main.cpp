@@ -41,6 +41,13 @@ const char usage[] =
     "                                  every message appended to the retrieve-all store STORE (--delete: then\n"
     "                                  deleted on the server; --only-new: not the messages whose UIDs STORE.uidl\n"
     "                                  lists); the password from ONDREL_PASSWORD or the terminal\n"
+    "  reply answer [--retrieved|--unstuffed] [--from] [--all] [--quote] [--own USER@HOST] FILE\n"
+    "                                  the composing window's arguments for a reply to the message FILE (one\n"
+    "                                  \"key: value\" line each, then an empty line and the body): Reply-To (else\n"
+    "                                  From, or --from), --all recipients, --quote the text; --retrieved: FILE is a\n"
+    "                                  server's reply as received, --unstuffed: with the stuffing already undone\n"
+    "  reply forward [--retrieved|--unstuffed] FILE\n"
+    "                                  the same for passing FILE on\n"
     "  help                            this text\n"
     "\n"
     "Exit status: 0 success, 1 failure (reason on stderr), 2 bad usage.\n";
@@ -103,6 +110,8 @@ int main(int argc, char **argv)
         status = runDes(args);
     } else if (group == QLatin1String("pop3")) {
         status = runPop3(args);
+    } else if (group == QLatin1String("reply")) {
+        status = runReply(args);
     } else {
         status = usageError(QStringLiteral("unknown group \"%1\"").arg(group));
     }

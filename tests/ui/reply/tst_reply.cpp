@@ -8,6 +8,7 @@
 #include "core/config/Settings.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTest>
 
 using namespace ondrel;
@@ -385,6 +386,50 @@ private slots:
         QCOMPARE(p.args.value(QStringLiteral("notifyWindow")).toInt(), 42);
         QCOMPARE(p.args.value(QStringLiteral("notifyNumber")).toInt(), 3);
     }
+
+#ifdef ONDREL_TOOL_PATH
+    // The tool prints the composing window's arguments and its body; exit 0, 1 for an unreadable file, 2 for usage.
+    void tool_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("output");
+        QTest::newRow("answer") << QStringList{"answer", "--from", "--all", "--quote", "--unstuffed", "FILE"} << 0
+                                << QByteArray("bccList: \ncaption: Replaying message to: ann@x, ...\nccList: b@x, c@x\n"
+                                              "inReplyTo: <i@x>\nmode: 0\nnotifyNumber: 0\nnotifyWindow: 0\norigin: 1\n"
+                                              "references: <i@x>\nsubject: Re: s\ntoList: ann@x\n\n"
+                                              "On , you wrote:\n\n>.\n>b\n");
+        QTest::newRow("own address") << QStringList{"answer", "--own", "ANN@x", "FILE"} << 0
+                                     << QByteArray("bccList: \ncaption: Replaying message to: r@x\nccList: \n"
+                                                   "inReplyTo: <i@x>\nmode: 0\nnotifyNumber: 0\nnotifyWindow: 0\n"
+                                                   "origin: 1\nreferences: <i@x>\nsubject: Re: s\ntoList: r@x\n\n");
+        QTest::newRow("forward") << QStringList{"forward", "--unstuffed", "FILE"} << 0
+                                 << QByteArray("caption: Forwarding message with subject: s\ninReplyTo: \nmode: 0\n"
+                                               "origin: 2\nsubject: s (fwd)\nto: \n\n\n\n\n"
+                                               "---------- Forwarded message ----------\nFrom: Ann <ann@x>\n"
+                                               "Reply-To: r@x\nTo: b@x\nCc: c@x\nSubject: s\nMessage-ID: <i@x>\n\n.\nb\n");
+        QTest::newRow("missing file") << QStringList{"forward", "/nonexistent/m"} << 1 << QByteArray();
+        QTest::newRow("unknown option") << QStringList{"forward", "--all", "FILE"} << 2 << QByteArray();
+        QTest::newRow("no command") << QStringList{} << 2 << QByteArray();
+    }
+    void tool()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QByteArray, output);
+        const QString file = write(crlfLines({"+OK 9", "From: Ann <ann@x>", "Reply-To: r@x", "To: b@x", "Cc: c@x",
+                                              "Subject: s", "Message-ID: <i@x>", "", ".", "b"}));
+        args.replaceInStrings(QStringLiteral("FILE"), file);
+        QProcess p;
+        p.start(QStringLiteral(ONDREL_TOOL_PATH), QStringList{"reply"} + args);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), status);
+        if (status == 0)
+            QCOMPARE(p.readAllStandardOutput(), output);
+        else
+            QVERIFY(p.readAllStandardError().startsWith("ondrel-tool: "));
+    }
+#endif
 };
 
 ONDREL_TEST_CLASS(TestReply)
