@@ -264,12 +264,19 @@ Prepared PrepareForward(const ReplySource &source)
     QList<QByteArray> lines;
     if (!ReadOriginal(source, m) || !ReadMessageLines(source.file, source.form, lines))
         return p;
-    QStringList body{QString(), QString(), QString(), Strings::text(Str::ForwardSeparator)};
+    qsizetype size = 0;
+    for (const QByteArray &l : lines)
+        size += l.size() + 1;
+    QString body;
+    body.reserve(size + 64);
+    body += QStringLiteral("\n\n\n") + Strings::text(Str::ForwardSeparator) + u'\n';
     for (const QByteArray &l : lines) {
         // Each line by itself: a message may hold parts in several charsets.
         QString t = DecodeCharset(l, {}, displayCharset());
-        t.remove(QChar(0));
-        body << t;
+        if (t.contains(QChar(0)))
+            t.remove(QChar(0));
+        body += t;
+        body += u'\n';
     }
     QVariantMap &a = p.args;
     a[QStringLiteral("mode")] = 0;
@@ -278,7 +285,7 @@ Prepared PrepareForward(const ReplySource &source)
     a[QStringLiteral("inReplyTo")] = QString();
     a[QStringLiteral("subject")] = m.subject + QStringLiteral(" (fwd)");
     a[QStringLiteral("caption")] = Strings::text(Str::ForwardCaption) + u' ' + m.subject;
-    a[QStringLiteral("body")] = body.join(u'\n') + u'\n';
+    a[QStringLiteral("body")] = body;
     p.outcome = Prepared::Ready;
     return p;
 }
