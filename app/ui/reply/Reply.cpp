@@ -12,6 +12,8 @@
 
 #include <QFile>
 
+#include <cctype>
+
 namespace ondrel {
 
 namespace {

@@ -6,6 +6,7 @@
 #include "ui/reply/Reply.h"
 
 #include "core/config/Settings.h"
+#include "store/addressbook/AddressLists.h"
 
 #include <QDir>
 #include <QProcess>
@@ -198,6 +199,10 @@ private slots:
         QFETCH(QStringList, toList);
         QFETCH(QStringList, ccList);
         QFETCH(QString, caption);
+        // Another composing window's lists, program-wide: a reply leaves them alone.
+        resetAddressLists();
+        addressLists().ComposedTo = QStringList{"other@window"};
+        addressLists().ComposedCc = QStringList{"cc@window"};
         RecipientQuestion q;
         bool asked = false;
         const Prepared p = reply(crlfLines(header + Lines{"Subject: s", "", "body"}), RecipientChoice{fromReplyTo, all},
@@ -219,6 +224,9 @@ private slots:
         QCOMPARE(p.args.value(QStringLiteral("toList")).toStringList(), toList);
         QCOMPARE(p.args.value(QStringLiteral("ccList")).toStringList(), ccList);
         QCOMPARE(p.args.value(QStringLiteral("caption")).toString(), caption);
+        QCOMPARE(addressLists().ComposedTo, QStringList{"other@window"});
+        QCOMPARE(addressLists().ComposedCc, QStringList{"cc@window"});
+        resetAddressLists();
     }
 
     // Cancel in the dialog prepares nothing; an unreadable file is a read error.
