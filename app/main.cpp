@@ -14,6 +14,7 @@
 #include "core/config/Profile.h"
 #include "core/config/Settings.h"
 #include "store/windows/addressbook/AddressBookWindows.h"
+#include "compose/windows/ComposeWindows.h"
 #include "store/addressbook/AddressHelpers.h"
 #include "servers/windows/ServerWindows.h"
 #include "shell/setup/SetupWindows.h"
@@ -53,6 +54,7 @@ int main(int argc, char **argv)
     ondrel::registerAddressBookWindows();
     ondrel::registerIndexFolderWindows();
     ondrel::registerReadingWindows();
+    ondrel::registerComposeWindows();
     ondrel::registerServerWindows();
     ondrel::registerToolWindows();
     ondrel::TFSetup::setPrinterSetup([](QWidget *parent) {
