@@ -40,3 +40,19 @@ wait_dialog() {
 focus() { xdotool windowfocus --sync "$1" 2> /dev/null || xdotool windowfocus "$1"; sleep 0.2; }
 type_text() { xdotool type --delay 20 -- "$1"; }
 key() { xdotool key --delay 50 "$@"; }
+
+# Logs a new user in through the login dialog: the profile question and the message count answered
+# (the program must be running as $APP).
+login_new_user() {
+    local login
+    login=$(wait_window '^Login') || exit 1
+    focus "$login"
+    type_text "$ONDREL_MAIL_USER"
+    key Tab
+    type_text "$ONDREL_MAIL_PASSWORD"
+    key Return
+    wait_dialog "has not user directory"
+    key Return
+    wait_dialog "Messages in server: ${1:-}"
+    key Return
+}

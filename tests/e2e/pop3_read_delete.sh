@@ -20,16 +20,7 @@ before=$(server_count) || fail "cannot count the messages on the server"
 APP=$!
 trap 'kill "$APP" 2> /dev/null; wait "$APP" 2> /dev/null' EXIT
 
-login=$(wait_window '^Login') || exit 1
-focus "$login"
-type_text "$ONDREL_MAIL_USER"
-key Tab
-type_text "$ONDREL_MAIL_PASSWORD"
-key Return
-wait_dialog "has not user directory"
-key Return
-wait_dialog "Messages in server: $before"
-key Return
+login_new_user "$before"
 
 # Mail > Read messages (the menu's first command), from the keyboard; tried again
 # while the index window has not come up (a busy machine may drop the menu's keys).

@@ -86,4 +86,6 @@ constexpr int BodyHtml = 1073;
 constexpr int BodyRtf = 1074;
 constexpr int ComposingCaption = 1075;
 constexpr int TooManyAttachments = 1076;
+constexpr int CannotCopy = 1077;          // "I can not copy those messages!"
+constexpr int AddFileCaption = 1078;
 } // namespace ondrel::Str

@@ -171,7 +171,7 @@ bool TFPutAdjunto::addFile(const QString &path)
 
 void TFPutAdjunto::addClicked()
 {
-    const QString path = Dialogs::instance().openFile(tx(Str::AttachCaption), QString(), tx(Str::FilterAllFiles));
+    const QString path = Dialogs::instance().openFile(tx(Str::AddFileCaption), QString(), tx(Str::FilterAllFiles));
     if (path.isEmpty())
         return;
     if (!addFile(path))

@@ -2,7 +2,14 @@
 #include "compose/windows/ComposeStrings.h"
 #include "compose/windows/TFPutAdjunto.h"
 
+#include "compose/MessageCopies.h"
+#include "compose/OutgoingMessageWriter.h"
+#include "compose/Postponed.h"
 #include "core/config/Settings.h"
+#include "core/conversation/ShowFailure.h"
+#include "platform/TcpClientSocket.h"
+#include "servers/smtp/SmtpSubmission.h"
+#include "store/signature/SignatureFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Hourglass.h"
 #include "platform/StringIds.h"
@@ -83,6 +90,7 @@ TFWriting::TFWriting(const WindowArgs &args, QWidget *parent) : QMainWindow(pare
     buildControls();
     buildMenus();
     startPosting = [](TFWriting *, const QString &) {
+        // The posting conversation is wired in by the news side; until then nothing is posted.
         showMessage(tx(Str::PostingNotAvailable));
         return false;
     };
@@ -481,7 +489,7 @@ void TFWriting::fillSignatures()
 
 void TFWriting::bodyFormChanged(int form)
 {
-    const bool formatted = form == Html || form == Rtf;
+    const bool formatted = form == int(BodyForm::Html) || form == int(BodyForm::Rtf);
     FormatBar->setEnabled(formatted);
     Ruler->setEnabled(formatted);
     MemoWrite->setAcceptRichText(formatted);
@@ -771,44 +779,67 @@ void TFWriting::Print()
 
 bool TFWriting::continuePostponed()
 {
-    const Settings &s = settings();
-    QString bodyFile;
-    if (!CreateWindowTempFile(quint64(m_handle), bodyFile).ok())
+    const ContinuedMessage m = takePostponedMessage();
+    if (!m.ok) {
+        if (const QString text = MailboxStatusText(m.result.status); !text.isEmpty())
+            showMessage(text);
         return false;
-    QByteArray subject, recipient;
-    const MailboxResult r = TakePostponedMessage(s.PostponedPath, bodyFile, subject, recipient);
-    QByteArray body;
-    if (QFile f(bodyFile); f.open(QIODevice::ReadOnly))
-        body = f.readAll();
-    QFile::remove(bodyFile);
-    if (!r.ok())
-        return false;
+    }
     Origin = 3;
-    ETo->setText(QString::fromLocal8Bit(recipient));
-    ESubject->setText(QString::fromLocal8Bit(subject));
-    QString text = QString::fromLocal8Bit(body);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    MemoWrite->setPlainText(text);
+    ETo->setText(m.to);
+    ESubject->setText(m.subject);
+    MemoWrite->setPlainText(m.body);
     MemoWrite->document()->setModified(false);
     return true;
 }
 
 void TFWriting::Postpone()
 {
-    // Written by writePostponed() of the compose library once it is wired in.
+    {
+        Hourglass busy;
+        const MailboxResult r = postponeMessage(draft());
+        if (!r.ok()) {
+            busy.release();
+            showMessage(MailboxStatusText(r.status));
+            return;
+        }
+    }
     m_closeWithoutAsking = true;
     close();
 }
 
 // --- sending
 
-bool TFWriting::sending() const { return m_sending; }
+Draft TFWriting::draft() const
+{
+    Draft d;
+    d.mode = Mode;
+    d.origin = Origin;
+    d.to = ETo->text();
+    d.toList = m_to;
+    d.ccList = m_cc;
+    d.bccList = m_bcc;
+    d.subject = ESubject->text();
+    d.bodyForm = ondrel::BodyForm(CBModoCuerpo->currentIndex());
+    d.bodyText = MemoWrite->toPlainText();
+    if (d.bodyForm != ondrel::BodyForm::TextPlain)
+        d.document = MemoWrite->document();
+    for (int i = 0; i < Attachments.Count && i < Attachments.Parts.size(); ++i) {
+        const trecmime &p = Attachments.Parts.at(i);
+        d.attachments << DraftAttachment{p.MType, p.Subtype, p.Encoding, p.Name, p.Description, p.ContentId, {}};
+    }
+    d.inReplyTo = InReplyTo;
+    d.references = References;
+    if (CBSign->isChecked() && !CBSignature->currentText().isEmpty())
+        d.signatureFile = signaturePath(CBSignature->currentText());
+    return d;
+}
+
+bool TFWriting::sending() const { return m_conversation != nullptr; }
 
 void TFWriting::Send()
 {
-    if (m_sending)
+    if (sending())
         return;
     // 1. Nothing changed since the window opened or since the last send.
     if (!MemoWrite->document()->isModified() && !AttachmentsChanged
@@ -819,45 +850,151 @@ void TFWriting::Send()
     // 2. No recipient typed: nothing happens.
     if (ETo->text().isEmpty())
         return;
-    // 3. The envelope recipients.
-    Recipients.clear();
-    if (ETo->isEnabled())
-        SplitAddressList(ETo->text(), Recipients);
-    else
-        Recipients = m_to + m_cc + m_bcc;
+    // 3. The envelope recipients: ETo as typed, or the composed To, Cc and Bcc lists.
+    Draft d = draft();
+    if (Mode == 1) {
+        d.toList.clear();
+        d.ccList.clear();
+        d.bccList.clear();
+    }
+    Recipients = Mode == 0 ? envelopeRecipients(d) : QStringList();
     // 4. Characters above 126 in the header.
-    bool high = hasHighCharacter(ESubject->text());
-    for (const QString &r : Recipients)
-        high = high || hasHighCharacter(r);
-    if (high && !confirmYesNo(Dialogs::Kind::Information, windowTitle(), tx(Str::HeaderNonStandard)))
+    if (headerHasHighCharacters(d)
+        && !confirmYesNo(Dialogs::Kind::Information, windowTitle(), tx(Str::HeaderNonStandard)))
         return;
     // 5. A message to the mailer daemon.
     if (Mode == 0 && !Recipients.isEmpty() && Recipients.first().contains(QLatin1String("MAILER-DAEMON"))
         && !confirmYesNo(Dialogs::Kind::Warning, windowTitle(), tx(Str::MailerDaemonSure)))
         return;
-    writeAndSend();
+    writeAndSend(d);
 }
 
-void TFWriting::writeAndSend()
+void TFWriting::writeAndSend(Draft &d)
 {
-    // Steps 6 to 10 are built on the compose library's message writer and SMTP conversation.
-    showMessage(tx(Str::ErrorSendingMessage));
+    // 6. The message file, named after this window.
+    Hourglass busy;
+    QString file;
+    if (const MailboxResult r = CreateWindowTempFile(quint64(m_handle), file); !r.ok()) {
+        busy.release();
+        showMessage(MailboxStatusText(r.status));
+        return;
+    }
+    TempMessageFile = file;
+    // 7, 8. The signature and the message file; the quoted-printable question when the writer has one.
+    OutgoingMessageWriter writer;
+    WriteResult written = writer.write(d, TempMessageFile);
+    if (written.status == WriteResult::Status::NeedsAnswer) {
+        busy.release();
+        const bool qp = confirmYesNo(Dialogs::Kind::Information, windowTitle(), written.question);
+        d.quotedPrintable = qp ? QpAnswer::Yes : QpAnswer::No;
+        Hourglass again;
+        written = writer.write(d, TempMessageFile);
+    }
+    if (!written.ok()) {
+        busy.release();
+        QFile::remove(TempMessageFile);
+        showFailure(written.failure);
+        return;
+    }
+    if (Mode == 0)
+        Recipients = written.recipients;
+    // 9. The copy.
+    if (CBSaveSent->isChecked())
+        fileCopy();
+    busy.release();
+    // 10. The conversation.
+    if (Mode == 1) {
+        if (startPosting)
+            startPosting(this, TempMessageFile);
+        return;
+    }
+    startSmtp();
 }
 
-void TFWriting::sendFailed(const QString &text)
+void TFWriting::fileCopy()
 {
-    m_sending = false;
+    Settings &s = settings();
+    const QString box = CBMailBox->currentText();
+    WindowRegistry &reg = WindowRegistry::instance();
+    if (box.startsWith(u'*') && s.ImapIndexHandle && reg.isLive(s.ImapIndexHandle)) {
+        const RemoteCopy c = writeRemoteCopy(TempMessageFile, box.mid(1));
+        if (!c.ok) {
+            showMessage(c.errorText);
+            return;
+        }
+        // The IMAP window takes its own copy of the file when it accepts the request.
+        const qintptr taken = reg.send(s.ImapIndexHandle, WM::AppendRequest, 0, 0, c.requestText);
+        QFile::remove(c.path);
+        if (!taken)
+            showMessage(tx(Str::CannotCopy));
+        return;
+    }
+    const LocalCopy c = copyToLocalMailbox(TempMessageFile, box);
+    if (!c.ok) {
+        showMessage(c.errorText);
+        return;
+    }
+    if (c.newMailbox) {
+        if (!s.MailboxNames.contains(box, Qt::CaseInsensitive))
+            s.MailboxNames << box;
+        if (CBMailBox->findText(box, Qt::MatchFixedString) < 0)
+            CBMailBox->addItem(box);
+    }
+}
+
+void TFWriting::startSmtp()
+{
+    const Settings &s = settings();
+    ClientSocket *socket = g_socketFactory ? g_socketFactory() : new TcpClientSocket;
+    auto *smtp = new SmtpSubmission(socket, this);
+    m_conversation = smtp;
+    smtp->setOptions(SmtpSubmission::optionsFromSettings());
+    connect(smtp, &SmtpSubmission::dataStarted, this, [this] {
+        if (!m_progress) {
+            m_progress = new TFProgress(this);
+            m_progress->setObjectName(QStringLiteral("SendProgress"));
+        }
+        m_progress->setWindowTitle(tx(Str::SendingMessage));
+        m_progress->begin();
+    });
+    connect(smtp, &SmtpSubmission::progress, this, [this](qint64 sent, qint64 total) {
+        if (m_progress && total > 0)
+            m_progress->setPercent(int(sent * 100 / total));
+    });
+    connect(smtp, &SmtpSubmission::dataSent, this, [this] {
+        if (m_progress) {
+            m_progress->setPercent(100);
+            m_progress->end();
+        }
+    });
+    connect(smtp, &Conversation::finished, this, [this, smtp] {
+        endConversation(smtp);
+        sendSucceeded();
+    });
+    connect(smtp, &Conversation::failed, this, [this, smtp](const Failure &failure) {
+        endConversation(smtp);
+        sendFailed(failure);
+    });
+    smtp->send(s.SmtpHost, s.SmtpPort, SmtpSubmission::senderFromSettings(), Recipients, TempMessageFile);
+}
+
+void TFWriting::endConversation(QObject *conversation)
+{
+    if (m_conversation == conversation)
+        m_conversation = nullptr;
+    conversation->deleteLater();
     if (m_progress)
         m_progress->end();
-    showMessage(text);
+}
+
+void TFWriting::sendFailed(const Failure &failure)
+{
+    showFailure(failure);
     emit sendFinished(false);
 }
 
 void TFWriting::sendSucceeded()
 {
-    m_sending = false;
-    if (m_progress)
-        m_progress->end();
     if (NotifyWindow)
         WindowRegistry::instance().send(NotifyWindow, WM::IndexAnswered, 0, NotifyNumber);
     showMessage(tx(Str::MessageSent));
@@ -882,6 +1019,15 @@ void TFWriting::closeEvent(QCloseEvent *event)
         return;
     }
     m_closeWithoutAsking = false;
+    if (auto *c = qobject_cast<Conversation *>(m_conversation)) {
+        m_conversation = nullptr;
+        c->abandon();
+        c->deleteLater();
+    }
+    if (m_progress)
+        m_progress->end();
+    // The message files of this window (their names begin with its handle) go with it.
+    DeleteWindowTempFiles(quint64(m_handle));
     m_to.clear();
     m_cc.clear();
     m_bcc.clear();

@@ -13,6 +13,8 @@
 // bccList, subject, body, caption, inReplyTo, references, notifyWindow,
 // notifyNumber, continuePostponed (take the first postponed message).
 
+#include "compose/Draft.h"
+#include "core/conversation/Failure.h"
 #include "mime/structure/MimeInfo.h"
 #include "platform/windows/TFProgress.h"
 #include "platform/windows/WindowRegistry.h"
@@ -45,7 +47,6 @@ class TFFindText;
 class TFWriting : public QMainWindow, public MessageReceiver {
     Q_OBJECT
 public:
-    enum BodyForm { TextPlain = 0, Html = 1, Rtf = 2 };
     static constexpr int MaxBody = 100000;
     static constexpr int MaxSubject = 70;
     static constexpr int MaxMailboxName = 8;
@@ -157,16 +158,21 @@ private:
     void mergeFormat(const std::function<void(QTextCharFormat &)> &change);
     void setBlockIndents();
     void insertSpacesForTab();
+    // The message as the controls hold it.
+    Draft draft() const;
     // Send steps 6 to 10 once the questions are answered.
-    void writeAndSend();
-    void sendFailed(const QString &text);
+    void writeAndSend(Draft &draft);
+    // Step 9: the copy into the mailbox or remote folder of CBMailBox.
+    void fileCopy();
+    void startSmtp();
+    void endConversation(QObject *conversation);
+    void sendFailed(const Failure &failure);
     void sendSucceeded();
 
     int m_handle = 0;
     QStringList m_to, m_cc, m_bcc;
     bool m_shown = false;
     bool m_closeWithoutAsking = false;
-    bool m_sending = false;
     bool m_limiting = false;
     int m_aliasBookCount = 0;
     QPointer<TFProgress> m_progress;

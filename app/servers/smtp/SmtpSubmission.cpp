@@ -32,7 +32,8 @@ SmtpSubmission::SmtpSubmission(ClientSocket *socket, QObject *parent) : Conversa
 {
     setOpenFraming(Framing::Smtp);
     connect(this->socket(), &ClientSocket::writeReady, this, [this] {
-        if (!isEnded() && state() == StateData && m_file.isOpen())
+        // Data only once the server has answered "data" with 354.
+        if (!isEnded() && state() == StateData && m_dataStarted && m_file.isOpen())
             pump();
     });
 }

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 #include "IndexFixture.h"
+#include "FakeServer.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 
@@ -7,10 +8,14 @@
 #include "compose/windows/ComposeWindows.h"
 #include "compose/windows/TFPutAdjunto.h"
 #include "compose/windows/TFWriting.h"
+#include "servers/smtp/SmtpSubmission.h"
 
 #include "core/config/Settings.h"
 #include "mime/structure/MimeNames.h"
+#include "platform/StringIds.h"
 #include "platform/Strings.h"
+#include "platform/TcpClientSocket.h"
+#include "platform/windows/TFProgress.h"
 #include "platform/windows/WindowRegistry.h"
 #include "store/addressbook/AddressLists.h"
 #include "store/windows/addressbook/TFAddresses.h"
@@ -25,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
@@ -55,6 +61,22 @@ QString accessKey(const QString &text)
 
 void deliverDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+// A user folder with the mailboxes "inbox" and "sent" ("sent" the default), copies saved, no
+// signing, the composing factory registered and the address lists empty.
+std::unique_ptr<IndexProfile> composingProfile()
+{
+    WindowRegistry::instance().clear();
+    registerComposeWindows();
+    auto profile = std::make_unique<IndexProfile>(QList<std::pair<QString, QByteArray>>{{QStringLiteral("inbox"), {}},
+                                                                                     {QStringLiteral("sent"), {}}});
+    Settings &s = settings();
+    s.DefMailbox = 1;
+    s.SaveSentMail = true;
+    s.SignSentMail = false;
+    resetAddressLists();
+    return profile;
+}
+
 } // namespace
 
 class TestWritingWindow : public QObject {
@@ -80,18 +102,11 @@ class TestWritingWindow : public QObject {
 private slots:
     void init()
     {
-        WindowRegistry::instance().clear();
-        registerComposeWindows();
-        m_profile = std::make_unique<IndexProfile>(QList<std::pair<QString, QByteArray>>{{QStringLiteral("inbox"), {}},
-                                                                                       {QStringLiteral("sent"), {}}});
+        m_profile = composingProfile();
         Settings &s = settings();
-        s.DefMailbox = 1;
         s.SignatureNames = {QStringLiteral("default"), QStringLiteral("work")};
         s.DefSignature = 1;
-        s.SaveSentMail = true;
-        s.SignSentMail = false;
         s.SpacesByTab = 4;
-        resetAddressLists();
         m_dialogs = std::make_unique<ScriptedDialogs>();
     }
     void cleanup()
@@ -425,4 +440,395 @@ private slots:
 };
 
 ONDREL_TEST_CLASS(TestWritingWindow)
+
+namespace {
+
+// A window that records the messages it is sent: the index window of a reply, or an IMAP window
+// that takes (answer 1) or refuses (0) append requests, keeping the file it was handed.
+class Receiver : public QWidget, public MessageReceiver {
+public:
+    explicit Receiver(const QString &className) { handle = WindowRegistry::instance().add(this, className, this); }
+    qintptr windowMessage(const WindowMessage &msg) override
+    {
+        received << msg;
+        if (msg.message == WM::AppendRequest) {
+            const AppendRequestParts parts = parseAppendRequest(msg.text);
+            appendedFolder = parts.folder;
+            appendedFile = readFile(parts.file);
+            appendedMode = QFileInfo(parts.file).permissions();
+        }
+        return answer;
+    }
+    int handle = 0;
+    qintptr answer = 1;
+    QList<WindowMessage> received;
+    QString appendedFolder;
+    QByteArray appendedFile;
+    QFileDevice::Permissions appendedMode;
+};
+
+QString scriptText(const QByteArray &line)
+{
+    return QString::fromLatin1(line).replace(u'\\', QStringLiteral("\\\\"));
+}
+
+} // namespace
+
+// Send: the questions in order, the message through a scripted server that checks every line the
+// window sends, the progress window, 1506, the copies and postponing.
+class TestWritingSend : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<IndexProfile> m_profile;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::vector<std::unique_ptr<FakeServer>> m_servers;
+    QPointer<TFWriting> m_current;
+    QStringList m_rcptReplies; // the reply to each RCPT TO ("250 ok" when the list is short)
+    QString m_afterData = QStringLiteral("250 queued");
+    mutable QByteArray m_lastFile; // the message file of the last send, as the server got it
+    mutable QStringList m_lastRecipients;
+
+    // The server's script for the message file the window has just written: every line of it,
+    // dot-stuffed, between DATA and ".".
+    QStringList scriptFor(const TFWriting *w) const
+    {
+        QStringList script{QStringLiteral("S: 220 fake ESMTP"), QStringLiteral("C: helo [127.0.0.1]"), QStringLiteral("S: 250 fake"),
+                           QStringLiteral("C: mail from: <me@mail.example>"), QStringLiteral("S: 250 ok")};
+        for (int i = 0; i < w->Recipients.size(); ++i) {
+            script << QStringLiteral("C: rcpt to: <%1>").arg(QString::fromLatin1(SmtpSubmission::bareAddress(w->Recipients.at(i))));
+            const QString reply = m_rcptReplies.value(i, QStringLiteral("250 ok"));
+            script << QStringLiteral("S: ") + reply;
+            if (!reply.startsWith(u'2'))
+                return script;
+        }
+        script << QStringLiteral("C: data") << QStringLiteral("S: 354 go ahead");
+        QByteArray file = readFile(w->TempMessageFile);
+        m_lastFile = file;
+        m_lastRecipients = w->Recipients;
+        if (file.endsWith("\r\n"))
+            file.chop(2);
+        for (const QByteArray &line : file.split('\n')) {
+            QByteArray l = line;
+            if (l.endsWith('\r'))
+                l.chop(1);
+            script << QStringLiteral("C: ") + scriptText(l.startsWith('.') ? "." + l : l);
+        }
+        script << QStringLiteral("C: .") << QStringLiteral("S: ") + m_afterData;
+        if (m_afterData.startsWith(u'2'))
+            script << QStringLiteral("C: quit") << QStringLiteral("S: 221 bye");
+        return script;
+    }
+
+    TFWriting *open(const WindowArgs &args)
+    {
+        auto *w = qobject_cast<TFWriting *>(WindowRegistry::instance().create(QStringLiteral("TFWriting"), args));
+        w->show();
+        return w;
+    }
+    // Sends and waits for the end; true when it went well.
+    bool sendAndWait(TFWriting *w)
+    {
+        m_current = w;
+        QSignalSpy done(w, &TFWriting::sendFinished);
+        w->Send();
+        if (done.isEmpty() && !done.wait(10000))
+            return false;
+        return done.first().first().toBool();
+    }
+    WindowArgs mail(const QString &to, const QString &subject, const QString &body)
+    {
+        return {{QStringLiteral("to"), to}, {QStringLiteral("subject"), subject}, {QStringLiteral("body"), body}};
+    }
+
+private slots:
+    void init()
+    {
+        m_profile = composingProfile();
+        Settings &s = settings();
+        s.UserName = QStringLiteral("me");
+        s.MailHost = QStringLiteral("mail.example");
+        s.SmtpHost = QStringLiteral("127.0.0.1");
+        s.TimeOut = 5000;
+        s.PostponedPath = s.UserDir + QStringLiteral("/postpone.mbx");
+        m_rcptReplies.clear();
+        m_afterData = QStringLiteral("250 queued");
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        TFWriting::setSocketFactory([this]() -> ClientSocket * {
+            m_servers.push_back(std::make_unique<FakeServer>(scriptFor(m_current)));
+            settings().SmtpPort = m_servers.back()->port();
+            return new TcpClientSocket;
+        });
+    }
+    void cleanup()
+    {
+        TFWriting::setSocketFactory({});
+        deliverDeletes();
+        QByteArray problems;
+        for (const auto &server : m_servers) {
+            for (int i = 0; i < 200 && !server->scriptDone(); ++i)
+                QTest::qWait(10);
+            if (!server->finished())
+                problems += server->report() + '\n';
+        }
+        m_servers.clear();
+        m_dialogs.reset();
+        m_profile.reset();
+        WindowRegistry::instance().clear();
+        QVERIFY2(problems.isEmpty(), problems.constData());
+    }
+
+    // Each question of Send in its order; No to any ends the send before anything is written.
+    void questionsInOrder_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<QList<int>>("answers"); // Dialogs::Answer per question
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<bool>("sent");
+        const QString notModified = tx(Str::NotModifiedSend), high = tx(Str::HeaderNonStandard),
+                      daemon = tx(Str::MailerDaemonSure);
+        const int yes = int(Dialogs::Answer::Yes), no = int(Dialogs::Answer::No);
+        QTest::newRow("unmodified, No") << "a@x.example" << "s" << false << QList<int>{no} << QStringList{notModified} << false;
+        QTest::newRow("unmodified, Yes") << "a@x.example" << "s" << false << QList<int>{yes} << QStringList{notModified} << true;
+        QTest::newRow("no recipient") << "" << "s" << true << QList<int>{} << QStringList{} << false;
+        QTest::newRow("8-bit subject, No") << "a@x.example" << "caf\u00e9" << true << QList<int>{no} << QStringList{high} << false;
+        QTest::newRow("daemon, No") << "MAILER-DAEMON@x.example" << "s" << true << QList<int>{no} << QStringList{daemon} << false;
+        QTest::newRow("all three, Yes") << "MAILER-DAEMON@x.example, b@x.example" << "\u00fcber" << false
+                                        << QList<int>{yes, yes, yes} << QStringList{notModified, high, daemon} << true;
+        QTest::newRow("lower-case daemon asks nothing") << "mailer-daemon@x.example" << "s" << true << QList<int>{}
+                                                        << QStringList{} << true;
+    }
+    void questionsInOrder()
+    {
+        QFETCH(QString, to);
+        QFETCH(QString, subject);
+        QFETCH(bool, modified);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, questions);
+        QFETCH(bool, sent);
+        settings().SaveSentMail = false;
+        TFWriting *w = open(mail(to, subject, QStringLiteral("body")));
+        QPointer<TFWriting> guard(w);
+        w->MICloseAfterSent->setChecked(false);
+        w->MemoWrite->document()->setModified(modified);
+        for (int a : answers)
+            m_dialogs->answer(Dialogs::Answer(a));
+        m_current = w;
+        QSignalSpy done(w, &TFWriting::sendFinished);
+        w->Send();
+        if (sent)
+            QVERIFY(done.wait(10000));
+        QCOMPARE(m_dialogs->questions(), questions);
+        QCOMPARE(m_servers.size(), size_t(sent ? 1 : 0));
+        QCOMPARE(m_dialogs->messages(), sent ? QStringList{tx(Str::MessageSent)} : QStringList());
+        if (!sent)
+            QVERIFY(w->TempMessageFile.isEmpty());
+        QVERIFY(guard);
+        w->MemoWrite->document()->setModified(false);
+        w->close();
+    }
+
+    // The composed lists give RCPT TO in the order To, Cc, Bcc; the data is every line of the file,
+    // stuffed; the gauge reaches 100 in this window's own "Sending message ..." window; 1506 goes to
+    // the notify window with its number; the copy is the message as sent; the window closes.
+    void sendsThroughTheServer()
+    {
+        Receiver index(QStringLiteral("TFIndexFolder"));
+        TFWriting *w = open({{QStringLiteral("subject"), QStringLiteral("lists")},
+                             {QStringLiteral("body"), QStringLiteral(".dot first\nFrom here\n") + QString(9000, u'x')},
+                             {QStringLiteral("toList"), QStringList{QStringLiteral("Ann <to@x.example>")}},
+                             {QStringLiteral("ccList"), QStringList{QStringLiteral("cc@x.example")}},
+                             {QStringLiteral("bccList"), QStringList{QStringLiteral("bcc@x.example")}},
+                             {QStringLiteral("origin"), 1},
+                             {QStringLiteral("inReplyTo"), QStringLiteral("<orig@x.example>")},
+                             {QStringLiteral("notifyWindow"), index.handle},
+                             {QStringLiteral("notifyNumber"), 7}});
+        QPointer<TFWriting> guard(w);
+        w->MemoWrite->document()->setModified(true);
+        QVERIFY(sendAndWait(w));
+        QCOMPARE(m_lastRecipients, (QStringList{QStringLiteral("Ann <to@x.example>"), QStringLiteral("cc@x.example"),
+                                             QStringLiteral("bcc@x.example")}));
+        const QByteArray file = m_lastFile;
+        QVERIFY(!QFileInfo::exists(w->TempMessageFile)); // the window's files went when it closed
+        QVERIFY(file.contains("\r\nIn-Reply-To: <orig@x.example>\r\n"));
+        QVERIFY(file.contains("\r\nCc: cc@x.example\r\n"));
+        QVERIFY(!file.contains("bcc@x.example"));
+        QCOMPARE(m_dialogs->messages(), QStringList{tx(Str::MessageSent)});
+        QCOMPARE(index.received.size(), 1);
+        QCOMPARE(index.received.first().message, WM::IndexAnswered);
+        QCOMPARE(index.received.first().lparam, qintptr(7));
+        QVERIFY(w->progressWindow());
+        QCOMPARE(w->progressWindow()->windowTitle(), QStringLiteral("Sending message ..."));
+        QCOMPARE(w->progressWindow()->percent(), 100);
+        QVERIFY(!w->progressWindow()->isVisible());
+        // The copy: the message file as it is, without stuffing, "From " lines escaped.
+        const QList<QByteArray> copies = messagesOf(readFile(m_profile->path(QStringLiteral("sent"))));
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(copies.first().startsWith("From me@127.0.0.1 "));
+        QVERIFY(copies.first().contains("\r\n.dot first\r\n"));
+        QVERIFY(copies.first().contains("\r\n From here\r\n"));
+        QVERIFY(!copies.first().contains("\r\n..dot"));
+        deliverDeletes();
+        QVERIFY(!guard); // closed after sent
+    }
+
+    // Without "Close after sent" the window stays and asks before sending the same message again;
+    // two windows send at once, each with its own connection and progress window.
+    void staysOpenAndTwoWindowsAtOnce()
+    {
+        settings().SaveSentMail = false;
+        TFWriting *a = open(mail(QStringLiteral("a@x.example"), QStringLiteral("one"), QStringLiteral("first")));
+        TFWriting *b = open(mail(QStringLiteral("b@x.example"), QStringLiteral("two"), QString(40000, u'y')));
+        for (TFWriting *w : {a, b}) {
+            w->MICloseAfterSent->setChecked(false);
+            w->MemoWrite->document()->setModified(true);
+        }
+        QSignalSpy doneA(a, &TFWriting::sendFinished), doneB(b, &TFWriting::sendFinished);
+        m_current = a;
+        a->Send();
+        m_current = b;
+        b->Send();
+        QVERIFY(a->sending());
+        QVERIFY(b->sending());
+        QTRY_VERIFY_WITH_TIMEOUT(doneA.size() == 1 && doneB.size() == 1, 10000);
+        QVERIFY(doneA.first().first().toBool());
+        QVERIFY(doneB.first().first().toBool());
+        QCOMPARE(m_servers.size(), size_t(2));
+        QVERIFY(a->progressWindow() && b->progressWindow());
+        QVERIFY(a->progressWindow() != b->progressWindow());
+        QVERIFY(a->isVisible() && b->isVisible());
+        // Again: the message has not been modified since.
+        m_dialogs->clear();
+        m_dialogs->answer(Dialogs::Answer::No);
+        a->Send();
+        QCOMPARE(m_dialogs->questions(), QStringList{tx(Str::NotModifiedSend)});
+        QCOMPARE(m_servers.size(), size_t(2));
+        a->close();
+        b->close();
+    }
+
+    // A refused recipient or a refused message fails with the server's reply; no DATA after a refusal,
+    // no 1506, the window stays open and can send again.
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("rcptReplies");
+        QTest::addColumn<QString>("afterData");
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("550 on the second recipient") << QStringList{QStringLiteral("250 ok"), QStringLiteral("550 no such user")}
+                                                     << QStringLiteral("250 queued") << QStringLiteral("550 no such user");
+        QTest::newRow("451 after the data") << QStringList{} << QStringLiteral("451 try later") << QStringLiteral("451 try later");
+    }
+    void refusals()
+    {
+        QFETCH(QStringList, rcptReplies);
+        QFETCH(QString, afterData);
+        QFETCH(QString, reply);
+        m_rcptReplies = rcptReplies;
+        m_afterData = afterData;
+        Receiver index(QStringLiteral("TFIndexFolder"));
+        TFWriting *w = open({{QStringLiteral("to"), QStringLiteral("a@x.example, b@x.example")},
+                             {QStringLiteral("subject"), QStringLiteral("refused")},
+                             {QStringLiteral("notifyWindow"), index.handle},
+                             {QStringLiteral("notifyNumber"), 3}});
+        w->MemoWrite->setPlainText(QStringLiteral("text"));
+        w->MemoWrite->document()->setModified(true);
+        QVERIFY(!sendAndWait(w));
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QVERIFY2(m_dialogs->messages().first().contains(tx(Str::ErrorSendingMessage)), qPrintable(m_dialogs->messages().first()));
+        QVERIFY2(m_dialogs->messages().first().contains(reply), qPrintable(m_dialogs->messages().first()));
+        QVERIFY(index.received.isEmpty());
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->sending());
+        QVERIFY(!w->progressWindow() || !w->progressWindow()->isVisible());
+        w->MemoWrite->document()->setModified(false);
+        w->close();
+    }
+
+    // A remote folder: the copy goes to the IMAP window as 1515 with the file written privately in the
+    // temporary folder; a refusal says so; the window's own file of the request is gone either way.
+    void remoteCopy_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("taken") << 1;
+        QTest::newRow("refused") << 0;
+    }
+    void remoteCopy()
+    {
+        QFETCH(int, answer);
+        Receiver imap(QStringLiteral("TFIdximap"));
+        imap.answer = answer;
+        settings().ImapIndexHandle = imap.handle;
+        TFWriting *w = open(mail(QStringLiteral("a@x.example"), QStringLiteral("remote"), QStringLiteral("body text")));
+        w->CBMailBox->setEditText(QStringLiteral("*Sent"));
+        w->MemoWrite->document()->setModified(true);
+        const QStringList before = m_profile->tempFiles();
+        QVERIFY(sendAndWait(w));
+        QCOMPARE(imap.received.size(), 1);
+        QCOMPARE(imap.received.first().message, WM::AppendRequest);
+        QCOMPARE(imap.appendedFolder, QStringLiteral("Sent"));
+        QVERIFY(imap.appendedFile.startsWith("Subject: remote\r\n"));
+        QCOMPARE(imap.appendedMode & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        const QString requested = parseAppendRequest(imap.received.first().text).file;
+        QVERIFY(requested.startsWith(settings().TmpDirectory + u'/'));
+        QVERIFY(!QFileInfo::exists(requested));
+        const QStringList expected = answer ? QStringList{tx(Str::MessageSent)}
+                                            : QStringList{QStringLiteral("I can not copy those messages!"), tx(Str::MessageSent)};
+        QCOMPARE(m_dialogs->messages(), expected);
+        QVERIFY(readFile(m_profile->path(QStringLiteral("sent"))).isEmpty());
+        settings().ImapIndexHandle = 0;
+    }
+
+    // Postpone keeps subject, the first recipient and every body line ("From " lines too) and closes
+    // without asking; a new window continuing it gets them back as Origin 3.
+    void postponeAndContinue()
+    {
+        TFWriting *w = open({{QStringLiteral("subject"), QStringLiteral("later")},
+                             {QStringLiteral("ccList"), QStringList{QStringLiteral("cc@x.example")}}});
+        QPointer<TFWriting> guard(w);
+        w->MemoWrite->setPlainText(QStringLiteral("one\nFrom the start\n\nlast"));
+        w->Postpone();
+        deliverDeletes();
+        QVERIFY(!guard);
+        QCOMPARE(m_dialogs->shown, QStringList());
+        QVERIFY(QFileInfo::exists(settings().PostponedPath));
+        TFWriting *again = open({{QStringLiteral("continuePostponed"), true}});
+        QCOMPARE(again->Origin, 3);
+        QCOMPARE(again->ESubject->text(), QStringLiteral("later"));
+        QCOMPARE(again->ETo->text(), QStringLiteral("cc@x.example"));
+        // The mailbox format's blank stays in front of the "From " line: the entry was not split there.
+        QCOMPARE(again->MemoWrite->toPlainText(), QStringLiteral("one\n From the start\n\nlast"));
+        QVERIFY(!again->MemoWrite->document()->isModified());
+        again->close();
+    }
+
+    // A news article: the file is written with the news lines and handed to the posting seam.
+    void newsArticleGoesToThePostingSeam()
+    {
+        TFWriting *w = open({{QStringLiteral("mode"), 1}, {QStringLiteral("to"), QStringLiteral("local.test")},
+                             {QStringLiteral("subject"), QStringLiteral("article")}, {QStringLiteral("body"), QStringLiteral("text")}});
+        w->MemoWrite->document()->setModified(true);
+        QString posted;
+        w->startPosting = [&posted](TFWriting *, const QString &file) {
+            posted = file;
+            return true;
+        };
+        w->Send();
+        QCOMPARE(posted, w->TempMessageFile);
+        const QByteArray file = readFile(posted);
+        QVERIFY(file.contains("\r\nNewsgroups: local.test\r\n"));
+        QVERIFY(m_servers.empty());
+        // Unwired, the seam says that nothing was posted.
+        TFWriting *plain = open({{QStringLiteral("mode"), 1}, {QStringLiteral("to"), QStringLiteral("local.test")}});
+        plain->MemoWrite->setPlainText(QStringLiteral("x"));
+        plain->MemoWrite->document()->setModified(true);
+        plain->Send();
+        QCOMPARE(m_dialogs->messages(), QStringList{tx(Str::PostingNotAvailable)});
+        w->close();
+        plain->MemoWrite->document()->setModified(false);
+        plain->close();
+    }
+};
+
+ONDREL_TEST_CLASS(TestWritingSend)
 #include "tst_writingwindow.moc"
