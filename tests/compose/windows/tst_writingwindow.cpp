@@ -17,6 +17,7 @@
 #include "platform/TcpClientSocket.h"
 #include "platform/windows/TFProgress.h"
 #include "platform/windows/WindowRegistry.h"
+#include "store/addressbook/AddressBookFile.h"
 #include "store/addressbook/AddressLists.h"
 #include "store/windows/addressbook/TFAddresses.h"
 
@@ -424,6 +425,47 @@ private slots:
         QVERIFY(!guard);
     }
 
+    // The Alias menu: the book's name, a separator and its aliases; Address Books: every book, the
+    // chosen one becoming the current book. Insert text file appends the file's lines.
+    void aliasMenusAndInsertTextFile()
+    {
+        Settings &s = settings();
+        AddressEntry ann, bob;
+        ann.alias = QStringLiteral("ann");
+        ann.email = QStringLiteral("ann@a.example");
+        bob.alias = QStringLiteral("bob");
+        bob.email = QStringLiteral("bob@b.example");
+        QVERIFY(writeAddressBook(s.UserDir + QStringLiteral("/friends.adb"), QStringLiteral("Friends"), {ann, bob}));
+        QVERIFY(writeAddressBook(s.UserDir + QStringLiteral("/default.adb"), QStringLiteral("Default"), {}));
+        s.AddressBookNames = {QStringLiteral("default"), QStringLiteral("friends")};
+        s.DefaultAddressBookPath = s.UserDir + QStringLiteral("/default.adb");
+        TFWriting *w = open();
+        w->chooseAddressBook(1);
+        QCOMPARE(s.DefaultAddressBookPath, s.UserDir + QStringLiteral("/friends.adb"));
+        const QList<QAction *> items = w->MIAlias->actions();
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items.at(0)->text(), QStringLiteral("friends"));
+        QVERIFY(items.at(1)->isSeparator());
+        QCOMPARE(items.at(2)->text(), QStringLiteral("ann"));
+        QCOMPARE(items.at(3)->text(), QStringLiteral("bob"));
+        QCOMPARE(w->MIAddressbooks->actions().size(), 2);
+        QVERIFY(w->MIAddressbooks->actions().at(1)->isChecked());
+        items.at(3)->trigger();
+        QCOMPARE(w->ETo->text(), QStringLiteral("bob@b.example"));
+        QVERIFY(m_dialogs->shown.isEmpty()); // no composed address: no question
+
+        const QString text = s.UserDir + QStringLiteral("/insert.txt");
+        writeFile(text, "first\r\nsecond\n");
+        w->MemoWrite->setPlainText(QStringLiteral("body"));
+        m_dialogs->answerText(text);
+        w->InsertTextFile();
+        QCOMPARE(w->MemoWrite->toPlainText(), QStringLiteral("body\nfirst\nsecond"));
+        m_dialogs->answerText(s.UserDir + QStringLiteral("/missing.txt"));
+        w->InsertTextFile();
+        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Error opening file!")});
+        dispose(w);
+    }
+
     // News mode: the group in a disabled ETo, "Groups." beside it, the caption and no address commands.
     void newsMode()
     {
@@ -487,11 +529,14 @@ class TestWritingSend : public QObject {
     QString m_afterData = QStringLiteral("250 queued");
     mutable QByteArray m_lastFile; // the message file of the last send, as the server got it
     mutable QStringList m_lastRecipients;
+    bool m_silent = false; // a server that never answers
 
     // The server's script for the message file the window has just written: every line of it,
     // dot-stuffed, between DATA and ".".
     QStringList scriptFor(const TFWriting *w) const
     {
+        if (m_silent)
+            return {};
         QStringList script{QStringLiteral("S: 220 fake ESMTP"), QStringLiteral("C: helo [127.0.0.1]"), QStringLiteral("S: 250 fake"),
                            QStringLiteral("C: mail from: <me@mail.example>"), QStringLiteral("S: 250 ok")};
         for (int i = 0; i < w->Recipients.size(); ++i) {
@@ -551,6 +596,7 @@ private slots:
         s.TimeOut = 5000;
         s.PostponedPath = s.UserDir + QStringLiteral("/postpone.mbx");
         m_rcptReplies.clear();
+        m_silent = false;
         m_afterData = QStringLiteral("250 queued");
         m_dialogs = std::make_unique<ScriptedDialogs>();
         TFWriting::setSocketFactory([this]() -> ClientSocket * {
@@ -743,6 +789,37 @@ private slots:
         QVERIFY(!w->progressWindow() || !w->progressWindow()->isVisible());
         w->MemoWrite->document()->setModified(false);
         w->close();
+    }
+
+    // A server that stays silent: "Time Out!" once, the window stays and can send again.
+    void silentServerTimesOut()
+    {
+        m_silent = true;
+        settings().TimeOut = 300;
+        TFWriting *w = open(mail(QStringLiteral("a@x.example"), QStringLiteral("silent"), QStringLiteral("body")));
+        w->MemoWrite->document()->setModified(true);
+        QVERIFY(!sendAndWait(w));
+        QTest::qWait(400);
+        QCOMPARE(m_dialogs->messages(), QStringList{tx(Str::TimeOut)});
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->sending());
+        w->close();
+    }
+
+    // The HTML form sends the formatted body as TEXT/HTML, its bold text in <b>.
+    void htmlBody()
+    {
+        settings().SaveSentMail = false;
+        TFWriting *w = open(mail(QStringLiteral("a@x.example"), QStringLiteral("html"), QStringLiteral("plain bold")));
+        w->CBModoCuerpo->setCurrentIndex(1);
+        QTextCursor c = w->MemoWrite->textCursor();
+        c.setPosition(6);
+        c.setPosition(10, QTextCursor::KeepAnchor);
+        w->MemoWrite->setTextCursor(c);
+        w->BBold->click();
+        QVERIFY(sendAndWait(w));
+        QVERIFY2(m_lastFile.contains("Content-Type: TEXT/HTML"), m_lastFile.constData());
+        QVERIFY2(m_lastFile.contains("<b>b"), m_lastFile.constData());
     }
 
     // A remote folder: the copy goes to the IMAP window as 1515 with the file written privately in the
