@@ -18,18 +18,7 @@ trap 'kill "$APP" 2> /dev/null; wait "$APP" 2> /dev/null' EXIT
 
 login_new_user
 
-# Mail > Compose message (the menu's second command), tried again while the window has not come up.
-main=$(wait_window '^Ondrel 4\.0') || exit 1
-writing=
-try=0
-while [ -z "$writing" ] && [ $try -lt 5 ]; do
-    try=$((try + 1))
-    focus "$main"
-    key ctrl+f; sleep 0.5; key Down; sleep 0.2; key Down; sleep 0.2; key Return
-    writing=$(E2E_LIMIT=6 wait_window '^Compose new message' 2> /dev/null) || writing=
-    [ -n "$writing" ] || key Escape
-done
-[ -n "$writing" ] || fail "the composing window did not open from the Mail menu"
+writing=$(open_composing_window) || exit 1
 sleep 0.5
 shot composing
 focus "$writing"
@@ -68,32 +57,15 @@ shot sent
 key Return
 
 # The message in the Maildir, found by its subject.
-python3 - "$ONDREL_SMTP_MAILDIR" "$subject" "$attachment" "$ONDREL_MAIL_USER" << 'PY' || fail "the message did not arrive intact"
-import email, email.policy, glob, os, sys, time
-maildir, subject, attachment, user = sys.argv[1:5]
-want = open(attachment, "rb").read()
-deadline = time.time() + 20
-msg = None
-while msg is None and time.time() < deadline:
-    for path in glob.glob(os.path.join(maildir, "new", "*")) + glob.glob(os.path.join(maildir, "cur", "*")):
-        try:
-            m = email.message_from_binary_file(open(path, "rb"), policy=email.policy.compat32)
-        except OSError:
-            continue
-        if m.get("Subject", "") == subject:
-            msg = m
-            break
-    else:
-        time.sleep(0.3)
-if msg is None:
-    sys.exit("no message with the subject " + subject)
+ATTACHMENT=$attachment USER_NAME=$ONDREL_MAIL_USER check_delivered "$subject" << 'PY' || fail "the message did not arrive intact"
+want = open(os.environ["ATTACHMENT"], "rb").read()
 parts = list(msg.walk())
 assert msg.is_multipart(), "not multipart"
 body = parts[1].get_payload(decode=True).decode("latin-1")
 assert "Hello from the composing window." in body, body
 assert ".a line with a dot" in body.splitlines(), body
 assert "From the start of a line" in body.splitlines(), body
-assert user in body and "*****" in body, "no signature: " + body
+assert os.environ["USER_NAME"] in body and "*****" in body, "no signature: " + body
 files = [p for p in parts if p.get_filename() == "picture.bin"]
 assert files, [p.get_content_type() for p in parts]
 got = files[0].get_payload(decode=True)
