@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace ondrel {
+class Conversation;
+}
+
 namespace ondrel::cli {
 
 constexpr int ExitOk = 0;
@@ -24,6 +28,18 @@ int runMime(const QStringList &args);
 int runDes(const QStringList &args);
 // pop3 index HOST:PORT USER [--no-pipelining] | pop3 retrieve HOST:PORT USER STORE [--delete] [--only-new]
 int runPop3(const QStringList &args);
+
+// compose --to A --subject S [--cc A] [--bcc A] [--attach FILE[:TYPE[:CODER]]]... [...] BODY OUT
+int runCompose(const QStringList &args);
+// smtp send HOST:PORT FILE --from A --to B... [--ehlo] [--user U]
+int runSmtp(const QStringList &args);
+
+// The password: ONDREL_PASSWORD, else asked on the terminal without echo; never from the command line.
+bool password(QByteArray &out);
+// "host:port" split; false when either part is missing or the port is out of range.
+bool hostPort(const QString &arg, QString &host, int &port);
+// Runs the event loop until c has ended; the failure's text on stderr gives 1.
+int runUntilEnded(Conversation &c);
 
 // Prints "ondrel-tool: " + text on stderr; returns status.
 int fail(const QString &text, int status = ExitFailure);

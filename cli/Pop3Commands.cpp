@@ -21,6 +21,8 @@ namespace {
 
 constexpr int TimeOutMs = 60000;
 
+} // namespace
+
 // ONDREL_PASSWORD, else asked on the terminal without echo; never from the command line.
 bool password(QByteArray &out)
 {
@@ -69,6 +71,8 @@ int runUntilEnded(Conversation &c)
                : fail(c.failure().text.isEmpty() ? QString::fromLatin1(failureKindName(c.failure().kind))
                                                  : c.failure().text);
 }
+
+namespace {
 
 void progress(const QString &text)
 {

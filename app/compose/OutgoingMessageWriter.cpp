@@ -18,6 +18,7 @@
 #include "platform/Strings.h"
 
 #include <QFile>
+#include <QFont>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
@@ -44,6 +45,8 @@ ComposeSettings ComposeSettings::fromSettings()
     c.askBeforeCode = s.AskBeforeCode;
     c.passFromToSmtp = s.PassFromToSMTP;
     c.signAsAttach = s.SignAsAttach;
+    c.fontName = s.MessageFontName;
+    c.fontSize = s.MessageFontSize;
     c.translations = s.UserIni.get();
     if (s.UserIni)
         c.encodedWords = s.UserIni->boolValue(QStringLiteral("mime"), QStringLiteral("encodedwords"), false);
@@ -57,7 +60,7 @@ constexpr qsizetype MaxLine = 998;
 // Buffered CR LF lines into the message file; the first failed write is kept.
 class MessageOut {
 public:
-    explicit MessageOut(const QString &path) : m_file(path) {}
+    MessageOut(const QString &path, const std::function<void()> &grew) : m_file(path), m_grew(grew) {}
     bool open()
     {
         m_ok = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -83,8 +86,11 @@ public:
     }
     bool flush()
     {
-        if (m_ok && !m_buffer.isEmpty())
-            m_ok = m_file.write(m_buffer) == m_buffer.size();
+        if (m_ok && !m_buffer.isEmpty()) {
+            m_ok = m_file.write(m_buffer) == m_buffer.size() && m_file.flush();
+            if (m_ok && m_grew)
+                m_grew();
+        }
         m_buffer.clear();
         return m_ok;
     }
@@ -98,6 +104,7 @@ public:
 
 private:
     QFile m_file;
+    const std::function<void()> &m_grew;
     QByteArray m_buffer;
     bool m_ok = false;
 };
@@ -230,8 +237,10 @@ WriteResult OutgoingMessageWriter::write(const Draft &draft, const QString &mess
     std::unique_ptr<QTextDocument> doc;
     if (draft.bodyForm != BodyForm::TextPlain) {
         doc.reset(draft.document ? draft.document->clone() : new QTextDocument);
-        if (!draft.document)
+        if (!draft.document) {
+            doc->setDefaultFont(QFont(m_s.fontName, m_s.fontSize));
             doc->setPlainText(bodyText);
+        }
     }
     if (!draft.signatureFile.isEmpty() && QFileInfo::exists(draft.signatureFile)) {
         if (m_s.signAsAttach == 0) {
@@ -306,7 +315,7 @@ WriteResult OutgoingMessageWriter::write(const Draft &draft, const QString &mess
         return one.first();
     };
 
-    MessageOut out(messageFile);
+    MessageOut out(messageFile, m_grew);
     if (!out.open())
         return failed(Strings::text(ComposeStr::ErrorWriting) + QLatin1Char(' ') + messageFile);
 

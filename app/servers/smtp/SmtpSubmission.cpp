@@ -32,7 +32,7 @@ SmtpSubmission::SmtpSubmission(ClientSocket *socket, QObject *parent) : Conversa
 {
     setOpenFraming(Framing::Smtp);
     connect(this->socket(), &ClientSocket::writeReady, this, [this] {
-        // Data only once the server has answered "data" with 354.
+        // Write-ready comes after every command too: only the data, once 354 has come, goes on here.
         if (!isEnded() && state() == StateData && m_dataStarted && m_file.isOpen())
             pump();
     });
@@ -135,7 +135,7 @@ void SmtpSubmission::failBeforeStart(const QString &text)
 
 void SmtpSubmission::fileGrew()
 {
-    if (!isEnded() && state() == StateData && m_file.isOpen() && !m_pumping)
+    if (!isEnded() && state() == StateData && m_dataStarted && m_file.isOpen() && !m_pumping)
         pump();
 }
 
@@ -284,7 +284,7 @@ void SmtpSubmission::startAuth()
 void SmtpSubmission::sendMailFrom()
 {
     QByteArray cmd = "mail from: <" + m_sender + ">";
-    if (m_size)
+    if (m_size && m_complete) // the size of a file still being written is not known yet
         cmd += " SIZE=" + QByteArray::number(m_fileSize);
     if (m_8bit)
         cmd += " BODY=8BITMIME";

@@ -41,12 +41,13 @@ public:
             take = bytes.left(writeLimit);
         if (!take.isEmpty())
             FakeSocket::write(take);
-        consume(take);
+        // The write is done before the server's answer comes, as on a real connection.
         if (signalWrites)
             QTimer::singleShot(0, this, [this] {
                 if (isConnected())
                     emit writeReady();
             });
+        consume(take);
         return take.size();
     }
 
@@ -82,18 +83,17 @@ private:
         }
     }
 
+    // Sends the server steps due now; a client line arriving meanwhile queues the next play().
     void play()
     {
-        while (m_step < m_script.size() && isConnected()) {
-            const QString s = m_script[m_step];
-            if (s == QLatin1String("D"))
-                return; // waits for the data
-            if (!s.startsWith(QLatin1String("S: ")))
+        QList<QByteArray> replies;
+        while (m_step < m_script.size() && m_script[m_step].startsWith(QLatin1String("S: ")))
+            replies << m_script[m_step++].mid(3).toUtf8().replace("\\n", "\r\n") + "\r\n";
+        if (m_step < m_script.size() && m_script[m_step] == QLatin1String("D"))
+            m_inData = true; // the client may answer this reply with its data at once
+        for (const QByteArray &bytes : replies) {
+            if (!isConnected())
                 return;
-            ++m_step;
-            if (m_step < m_script.size() && m_script[m_step] == QLatin1String("D"))
-                m_inData = true; // the client may answer this reply with its data at once
-            const QByteArray bytes = s.mid(3).toUtf8().replace("\\n", "\r\n") + "\r\n";
             if (piece > 0)
                 serverSendsSplit(bytes, piece);
             else
