@@ -806,6 +806,27 @@ private slots:
         w->close();
     }
 
+    // Closing a window while it sends ends its conversation quietly: no box later, nothing left behind.
+    void closedWhileSending()
+    {
+        m_silent = true;
+        settings().TimeOut = 300;
+        settings().SaveSentMail = false;
+        TFWriting *w = open(mail(QStringLiteral("a@x.example"), QStringLiteral("gone"), QStringLiteral("body")));
+        QPointer<TFWriting> guard(w);
+        w->MemoWrite->document()->setModified(true);
+        m_current = w;
+        w->Send();
+        QVERIFY(w->sending());
+        QTRY_VERIFY(m_servers.size() == 1 && m_servers.front()->connections() == 1);
+        QVERIFY(w->close());
+        deliverDeletes();
+        QVERIFY(!guard);
+        QTest::qWait(500);
+        QCOMPARE(m_dialogs->shown, QStringList());
+        QCOMPARE(m_profile->tempFiles(), QStringList());
+    }
+
     // The HTML form sends the formatted body as TEXT/HTML, its bold text in <b>.
     void htmlBody()
     {
