@@ -7,7 +7,7 @@ namespace ondrel {
 
 class Strings {
 public:
-    static constexpr int Count = 450;
+    static constexpr int Count = 2000;
     // Text number n; empty for a number without text or outside 0-449.
     static QString text(int n);
     // Loads the table: "strings.tsv" beside the program when present (a translation),
