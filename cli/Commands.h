@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace ondrel {
+class Conversation;
+}
+
 namespace ondrel::cli {
 
 constexpr int ExitOk = 0;
@@ -25,6 +29,9 @@ int runDes(const QStringList &args);
 // pop3 index HOST:PORT USER [--no-pipelining] | pop3 retrieve HOST:PORT USER STORE [--delete] [--only-new]
 int runPop3(const QStringList &args);
 
+// imap index HOST:PORT USER FOLDER [--no-pipelining] | imap fetch HOST:PORT USER FOLDER N OUT [--no-pipelining]
+int runImap(const QStringList &args);
+
 // Prints "ondrel-tool: " + text on stderr; returns status.
 int fail(const QString &text, int status = ExitFailure);
 // Prints the usage text on stderr after a complaint; returns ExitUsage.
@@ -36,5 +43,15 @@ void out(QByteArrayView bytes);
 QString inputProblem(const QString &path);
 // The complaint for an output that is the input file itself (by device and inode); empty when it is not.
 QString sameFileProblem(const QString &input, const QString &output);
+
+// The password of a server command: ONDREL_PASSWORD, else asked on the terminal without echo; never
+// from the command line. False when there is neither.
+bool password(QByteArray &out);
+// "host:port" split; false unless both are there and the port is 1-65535.
+bool hostPort(const QString &arg, QString &host, int &port);
+// Runs the event loop until c ended: 0, or 1 with the failure's text on stderr.
+int runUntilEnded(Conversation &c);
+// A progress text on stderr when it is a terminal (one line, overwritten).
+void progress(const QString &text);
 
 } // namespace ondrel::cli

@@ -41,6 +41,12 @@ const char usage[] =
     "                                  every message appended to the retrieve-all store STORE (--delete: then\n"
     "                                  deleted on the server; --only-new: not the messages whose UIDs STORE.uidl\n"
     "                                  lists); the password from ONDREL_PASSWORD or the terminal\n"
+    "  imap index HOST:PORT USER FOLDER [--no-pipelining]\n"
+    "                                  the index of FOLDER as the IMAP index window shows it, one tab-separated\n"
+    "                                  line per message (FETCH commands pipelined unless --no-pipelining)\n"
+    "  imap fetch HOST:PORT USER FOLDER N OUT\n"
+    "                                  message N of FOLDER into the file OUT; the password from ONDREL_PASSWORD\n"
+    "                                  or the terminal\n"
     "  help                            this text\n"
     "\n"
     "Exit status: 0 success, 1 failure (reason on stderr), 2 bad usage.\n";
@@ -103,6 +109,8 @@ int main(int argc, char **argv)
         status = runDes(args);
     } else if (group == QLatin1String("pop3")) {
         status = runPop3(args);
+    } else if (group == QLatin1String("imap")) {
+        status = runImap(args);
     } else {
         status = usageError(QStringLiteral("unknown group \"%1\"").arg(group));
     }
