@@ -217,6 +217,7 @@ ONDREL_DAYTIME_PORT=$DAYTIME_PORT
 ONDREL_SERVERS_MISSING='$missing'
 EOF
 )
+if wanted dovecot; then bash "$HERE/imap-seed.sh" "$DIR" > /dev/null || say "the IMAP seed folders were not made"; fi
 if wanted dovecot; then bash "$HERE/imap-folders.sh" "$DIR"; fi
 if [ -z "$missing" ]; then
     say "all servers up; settings in $DIR/servers.env"

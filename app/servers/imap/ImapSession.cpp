@@ -224,8 +224,9 @@ void ImapSession::untaggedResponse(const ImapResponse &response)
         removeMessage(n);
     } else if (kw == "RECENT" && n >= 0) {
         m_recent = int(qMin<qint64>(n, INT_MAX));
-        if (state() == Idle && !m_idleTag.isEmpty())
-            emit recent(m_recent); // IDLE reports at once
+        // IDLE reports at once (the new rows' FETCH may already have ended the IDLE); CHECK with its reply.
+        if (m_indexed && state() != Check && state() != Select && m_options.idle && hasCapability("IDLE"))
+            emit recent(m_recent);
     } else if (kw == "FETCH" && n > 0) {
         applyFetch(response);
     } else if (response.status() == "OK" && state() == Idle) {
@@ -305,9 +306,14 @@ void ImapSession::sendCapability()
 void ImapSession::sendLogin()
 {
     TaggedCommand login = CheckPassword::loginCommand(m_user, m_password);
-    login.done = [this](TaggedCommand::Outcome outcome, const ImapResponse &) {
+    login.done = [this](TaggedCommand::Outcome outcome, const ImapResponse &tagged) {
         if (outcome == TaggedCommand::Outcome::Lost)
             return;
+        if (tagged.codeName() == "CAPABILITY") { // what the server offers once logged in
+            m_caps.clear();
+            for (const ImapValue &v : tagged.codeArgs())
+                m_caps.insert(v.text().toUpper());
+        }
         if (outcome != TaggedCommand::Outcome::Ok) {
             settings().LoggedIn = false;
             emit passwordRefused();

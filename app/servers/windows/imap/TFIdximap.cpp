@@ -417,11 +417,11 @@ void TFIdximap::newMail(int recent)
         dlg = qobject_cast<TFStdDlg *>(w);
     if (!dlg) {
         dlg = qobject_cast<TFStdDlg *>(reg.create(QStringLiteral("TFStdDlg")));
-        if (dlg && reg.handleOf(dlg) == 0)
+        if (!dlg)
+            dlg = new TFStdDlg;
+        if (reg.handleOf(dlg) == 0)
             reg.add(dlg, QStringLiteral("TFStdDlg"), nullptr);
     }
-    if (!dlg)
-        return;
     if (dlg->isShowing()) {
         dlg->raise();
         dlg->activateWindow();
@@ -473,24 +473,16 @@ void TFIdximap::sessionFailed(const Failure &failure)
 
 void TFIdximap::closeEvent(QCloseEvent *event)
 {
-    if (!m_canClose && CSReadMail->isRunning()) {
+    settings().ImapIndexHandle = 0;
+    Timernoop->stop();
+    // A read-only folder: the connection is closed without LOGOUT (below).
+    const bool logOut = CSReadMail->loggedIn() && !CSReadMail->readOnly();
+    if (!m_canClose && CSReadMail->isRunning() && logOut) {
         event->ignore();
         if (m_closing)
             return; // already waiting for the server
         m_closing = true;
-        settings().ImapIndexHandle = 0;
-        Timernoop->stop();
-        if (CSReadMail->loggedIn() && CSReadMail->readOnly()) {
-            // A read-only folder: the connection is closed without LOGOUT.
-            closeReaders();
-            const QSignalBlocker quiet(CSReadMail);
-            CSReadMail->abandon();
-            m_canClose = true;
-            close();
-            return;
-        }
-        if (CSReadMail->loggedIn())
-            expungeDeleted();
+        expungeDeleted();
         closeReaders();
         m_cursor.emplace();
         CSReadMail->logout(); // its reply (or a time-out, or the server's close) closes the window
@@ -498,8 +490,6 @@ void TFIdximap::closeEvent(QCloseEvent *event)
     }
     m_canClose = true;
     m_cursor.reset();
-    settings().ImapIndexHandle = 0;
-    Timernoop->stop();
     if (CSReadMail->isRunning()) {
         const QSignalBlocker quiet(CSReadMail);
         CSReadMail->abandon();
