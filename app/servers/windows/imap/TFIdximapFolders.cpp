@@ -40,6 +40,7 @@ void TFIdximap::setUpFolders()
         CBRemoteFolders->addItems(items);
         CBRemoteFolders->setCurrentIndex(qMax(0, CBRemoteFolders->findText(CurrentFolder)));
         settings().RemoteFolders = items;
+        setProperty("remoteFolders", items); // what reading windows offer with "*"
         rebuildFolderMenus();
     });
     connect(Folders, &ImapFolderOps::folderCommandDone, this, [this] { m_cursor.reset(); });
