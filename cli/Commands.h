@@ -31,6 +31,7 @@ int runPop3(const QStringList &args);
 
 // imap index HOST:PORT USER FOLDER [--no-pipelining] | imap fetch HOST:PORT USER FOLDER N OUT [--no-pipelining]
 int runImap(const QStringList &args);
+int runImapFolders(const QStringList &args);
 
 // Prints "ondrel-tool: " + text on stderr; returns status.
 int fail(const QString &text, int status = ExitFailure);

@@ -47,6 +47,12 @@ const char usage[] =
     "  imap fetch HOST:PORT USER FOLDER N OUT\n"
     "                                  message N of FOLDER into the file OUT; the password from ONDREL_PASSWORD\n"
     "                                  or the terminal\n"
+    "  imap folders HOST:PORT USER [PREFIX]\n"
+    "                                  the folder box after login, one folder per line (INBOX first; names\n"
+    "                                  relative to PREFIX, which falls back to the server's namespace)\n"
+    "  imap append HOST:PORT USER FOLDER FILE\n"
+    "                                  the message FILE appended to FOLDER with \\Seen (CR LF line ends, no\n"
+    "                                  mailbox \"From \" line)\n"
     "  help                            this text\n"
     "\n"
     "Exit status: 0 success, 1 failure (reason on stderr), 2 bad usage.\n";

@@ -26,8 +26,9 @@ ImapAppender::ImapAppender(ImapSession &session, const QString &dir, quint64 num
     m_wait->setInterval(WaitForIdleMs);
     connect(m_wait, &QTimer::timeout, this, &ImapAppender::startNext);
     connect(&m_session, &ImapSession::continuationRequest, this, &ImapAppender::continued);
+    // Write-ready also follows the command line itself: only a message the server asked for goes on.
     connect(m_session.socket(), &ClientSocket::writeReady, this, [this] {
-        if (m_file)
+        if (m_file && m_streaming)
             pump();
     });
     connect(&m_session, &Conversation::finished, this, &ImapAppender::dropAll);
@@ -79,6 +80,7 @@ void ImapAppender::startNext()
     }
     m_size = m_file->size();
     m_sent = 0;
+    m_streaming = false;
     const QByteArray tail = " (\\Seen) {" + QByteArray::number(m_size) + '}';
     TaggedCommand cmd = ImapCommandBuilder().atom("append ").name(m_wireName(r.folder)).atom(tail).command();
     const QByteArray tag = m_session.run(State, std::move(cmd),
@@ -93,8 +95,9 @@ void ImapAppender::startNext()
 
 void ImapAppender::continued(const ImapResponse &)
 {
-    if (!m_file || m_session.state() != State || m_sent != 0)
+    if (!m_file || m_session.state() != State || m_streaming)
         return;
+    m_streaming = true;
     emit started();
     pump();
 }
@@ -126,6 +129,7 @@ void ImapAppender::pump()
     }
     if (m_sent == total) {
         m_file.reset();
+        m_streaming = false;
         emit sent();
     }
 }
@@ -134,6 +138,7 @@ void ImapAppender::answered(int outcome)
 {
     using O = TaggedCommand::Outcome;
     m_file.reset();
+    m_streaming = false;
     removeCopy();
     if (O(outcome) == O::Lost)
         return; // dropAll() reports
@@ -155,6 +160,7 @@ void ImapAppender::dropAll()
     const bool any = active() || !m_queue.isEmpty();
     m_wait->stop();
     m_file.reset();
+    m_streaming = false;
     removeCopy();
     while (!m_queue.isEmpty())
         QFile::remove(m_queue.dequeue().copy);

@@ -73,7 +73,7 @@ private:
     std::unique_ptr<QFile> m_file; // open while its bytes travel
     qint64 m_size = 0;
     qint64 m_sent = 0;
-    bool m_endSent = false;        // the CR LF after the message
+    bool m_streaming = false;      // the server asked for the message ("+"): its bytes may go
 };
 
 } // namespace ondrel

@@ -278,6 +278,18 @@ private slots:
         QCOMPARE(c.statuses.last(), QStringLiteral("Error."));
         QVERIFY(c.messages.last().startsWith(QStringLiteral("NO")));
         QVERIFY(c.waitIdle());
+
+        // An append to a folder that does not exist is refused before "+": nothing of the message
+        // may follow, or the server would read it as commands; the session goes on.
+        QVERIFY(c.appender->request(m_tmp.path() + QStringLiteral("/message 0.txt"), m_run + QStringLiteral("/Missing")));
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 3, 15000);
+        QVERIFY(!done.last().first().toBool());
+        QCOMPARE(c.statuses.last(), QStringLiteral("I can not copy those messages!"));
+        QVERIFY(c.waitIdle());
+        QVERIFY(c.ops->search(ImapSearch::build(ImapSearch::Subject, ImapSearch::NoFlag, QStringLiteral("folder-it one"))));
+        QVERIFY(found.wait(15000));
+        QCOMPARE(found.last().first().toStringList(), QStringList{"1"});
+        QVERIFY(!c.session->isEnded());
     }
 
 private:

@@ -4,7 +4,7 @@
 // read quoted or as literals, "+" sent for synchronising literals) on the next turn
 // of the event loop, every reply cut into pieces of a chosen size (0: one receive).
 // A test may replace the reply to a verb once (special), make the socket take at
-// most acceptAtMost bytes of a literal per write (a write-ready follows on the next turn), and
+// most acceptAtMost bytes of a literal per write (a write-ready follows every write on the next turn), and
 // reads back every command (literals inline as "{n}" CR LF and their bytes).
 
 #include "FakeSocket.h"
@@ -50,10 +50,11 @@ public:
         const qint64 taken = FakeSocket::write(bytes.left(n));
         if (taken < 0)
             return taken;
+        // As a TCP socket does once its queue is sent: after every write, commands included,
+        // and before the server's answer to them.
+        QTimer::singleShot(0, this, [this] { emit writeReady(); });
         m_in += bytes.left(n);
         process();
-        if (throttled)
-            QTimer::singleShot(0, this, [this] { emit writeReady(); });
         return taken;
     }
 
@@ -113,6 +114,19 @@ private:
                 m_literalLeft = n.toLongLong();
                 m_literals.append(QByteArray());
                 m_command += "\r\n";
+                const qsizetype blank = m_command.indexOf(' ');
+                const QByteArray rest = m_command.mid(blank + 1);
+                const QByteArray verb = rest.left(rest.indexOf(' ')).toLower();
+                if (!plus && special.contains(verb) && !special[verb].isEmpty()
+                    && !special[verb].first().isEmpty() && special[verb].first().startsWith("%T ")) {
+                    // Refused before "+", as a server refuses an APPEND to a folder that does not exist.
+                    commands.append(rest);
+                    later(special[verb].takeFirst().replace("%T", m_command.left(blank)));
+                    m_command.clear();
+                    m_literals.clear();
+                    m_literalLeft = 0;
+                    continue;
+                }
                 if (!plus)
                     later("+ go ahead\r\n");
                 if (m_literalLeft > 0)

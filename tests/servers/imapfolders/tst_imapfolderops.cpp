@@ -338,6 +338,10 @@ private slots:
         QCOMPARE(Run::texts(r.appendStatuses), QStringList{text});
         QCOMPARE(Run::texts(r.appendMessages), QStringList{text});
         QCOMPARE(r.copiesLeft(), QStringList());
+        // Nothing of the message went after the refusal (it would reach the server as commands).
+        QTest::qWait(20);
+        QVERIFY2(r.server->commands.last().startsWith("append \"Nowhere\" (\\Seen) {"),
+                 r.server->commands.last().constData());
         // The next request goes through.
         QVERIFY(r.appender.request(r.file("Subject: y\n\nbody\n"), QStringLiteral("Nowhere")));
         QTRY_COMPARE(r.appended.count(), 2);
