@@ -112,6 +112,8 @@ int runImap(const QStringList &argsIn)
     if (QString error; !takeTlsOptions(args, tls, error))
         return usageError(error);
     const QString cmd = args.value(0);
+    if (cmd == QLatin1String("folders") || cmd == QLatin1String("append"))
+        return runImapFolders(args);
     QString host;
     int port = 0;
     qint64 number = 0;
