@@ -9,7 +9,7 @@ bool TlsPeer::sawLogin() const
     for (const Line &l : received) {
         const QByteArray u = l.text.toUpper();
         if (u.startsWith("USER") || u.startsWith("PASS") || u.contains(" LOGIN") || u.startsWith("MAIL")
-            || u.startsWith("RCPT"))
+            || u.startsWith("RCPT") || u.startsWith("LIST") || u.startsWith("AUTHINFO"))
             return true;
     }
     return false;
@@ -34,6 +34,7 @@ void TlsPeer::incomingConnection(qintptr descriptor)
     connect(s, &QSslSocket::sslErrors, s, [](const QList<QSslError> &) {}); // the client's refusal ends it
     const QByteArray greeting = m_protocol == Protocol::Pop3   ? "+OK POP3 ready\r\n"
                                 : m_protocol == Protocol::Smtp ? "220 peer.test ESMTP ready\r\n"
+                                : m_protocol == Protocol::Nntp ? "200 peer.test news ready\r\n"
                                                                : "* OK [CAPABILITY IMAP4rev1 STARTTLS] ready\r\n";
     if (implicitTls) {
         connect(s, &QSslSocket::encrypted, s, [s, greeting] { s->write(greeting); });
@@ -49,7 +50,7 @@ void TlsPeer::onData(QSslSocket *s)
     if (m_stayedPlain) { // a TLS handshake that the "yes" was not followed by
         received.append({false, data});
         s->write(m_protocol == Protocol::Pop3 ? "-ERR what?\r\n"
-                 : m_protocol == Protocol::Smtp ? "500 what?\r\n"
+                 : m_protocol == Protocol::Smtp || m_protocol == Protocol::Nntp ? "500 what?\r\n"
                                                 : "* BAD what?\r\n");
         return;
     }
@@ -69,6 +70,8 @@ void TlsPeer::answer(QSslSocket *s, const QByteArray &line)
         answerPop3(s, words.value(0).toUpper(), line);
     else if (m_protocol == Protocol::Smtp)
         answerSmtp(s, m_inData ? line : words.value(0).toUpper());
+    else if (m_protocol == Protocol::Nntp)
+        answerNntp(s, words.value(0).toUpper());
     else
         answerImap(s, words.value(0), words.value(1).toUpper());
 }
@@ -162,6 +165,30 @@ void TlsPeer::answerSmtp(QSslSocket *s, const QByteArray &command)
         s->write("354 go on\r\n");
     } else if (command == "QUIT") {
         s->write("221 bye\r\n");
+        s->disconnectFromHost();
+    } else {
+        s->write("500 unknown command\r\n");
+    }
+}
+
+void TlsPeer::answerNntp(QSslSocket *s, const QByteArray &command)
+{
+    if (command == "STARTTLS") {
+        if (s->isEncrypted() || upgrade == Upgrade::Refuse)
+            s->write("502 not now\r\n");
+        else
+            upgradeTo(s, "382 continue with TLS\r\n", "480 forged: authentication required\r\n");
+    } else if (command == "CAPABILITIES") {
+        s->write(s->isEncrypted() ? "101 list\r\nVERSION 2\r\nREADER\r\n.\r\n"
+                                  : "101 list\r\nVERSION 2\r\nREADER\r\nSTARTTLS\r\n.\r\n");
+    } else if (command == "MODE") {
+        s->write("200 reader\r\n");
+    } else if (command == "LIST") {
+        s->write("215 groups follow\r\nmisc.test 2 1 y\r\n.\r\n");
+    } else if (command == "AUTHINFO") {
+        s->write("481 no\r\n");
+    } else if (command == "QUIT") {
+        s->write("205 bye\r\n");
         s->disconnectFromHost();
     } else {
         s->write("500 unknown command\r\n");

@@ -17,7 +17,7 @@ namespace ondrel::test {
 class TlsPeer : public QTcpServer {
     Q_OBJECT
 public:
-    enum class Protocol { Pop3, Imap, Smtp };
+    enum class Protocol { Pop3, Imap, Smtp, Nntp };
     enum class Upgrade { Normal, Refuse, StayPlain, Inject };
     struct Line {
         bool encrypted;
@@ -48,6 +48,7 @@ private:
     void answerPop3(QSslSocket *s, const QByteArray &command, const QByteArray &line);
     void answerImap(QSslSocket *s, const QByteArray &tag, const QByteArray &command);
     void answerSmtp(QSslSocket *s, const QByteArray &command);
+    void answerNntp(QSslSocket *s, const QByteArray &command);
     void upgradeTo(QSslSocket *s, const QByteArray &yes, const QByteArray &forged);
     Protocol m_protocol;
     bool m_stayedPlain = false;
