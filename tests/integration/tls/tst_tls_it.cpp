@@ -14,13 +14,17 @@
 #include "core/conversation/TlsTexts.h"
 #include "core/conversation/TrustStore.h"
 #include "core/login/CheckPassword.h"
+#include "servers/smtp/SmtpSubmission.h"
 #include "platform/Strings.h"
 #include "platform/TcpClientSocket.h"
 #include "platform/windows/WindowRegistry.h"
 #include "servers/windows/imap/TFIdximap.h"
 #include "servers/windows/pop3/TFIndex.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -108,6 +112,8 @@ private slots:
     void passwordCheck();
     void indexWindowTrustsAndShowsTheLock_data();
     void indexWindowTrustsAndShowsTheLock();
+    void smtp_data();
+    void smtp();
     void tool();
 };
 
@@ -223,6 +229,64 @@ void TestTlsAgainstServer::indexWindowTrustsAndShowsTheLock()
     w->close();
     QTRY_VERIFY_WITH_TIMEOUT(!w, 20000);
     WindowRegistry::instance().clear();
+}
+
+void TestTlsAgainstServer::smtp_data()
+{
+    QTest::addColumn<Security>("security");
+    QTest::addColumn<int>("trust"); // 0 none, 1 the fingerprint, 2 the certificate as a CA
+    QTest::newRow("starttls, fingerprint") << Security::StartTls << 1;
+    QTest::newRow("tls, as a CA") << Security::Tls << 2;
+    QTest::newRow("starttls, untrusted") << Security::StartTls << 0;
+    QTest::newRow("tls, untrusted") << Security::Tls << 0;
+}
+
+// The TLS SMTP ports (tests/peers/smtp-tls.sh): the message arrives in the Maildir over TLS, and
+// nothing at all with a refused certificate.
+void TestTlsAgainstServer::smtp()
+{
+    QFETCH(Security, security);
+    QFETCH(int, trust);
+    const quint16 port = m_env.port(security == Security::Tls ? QStringLiteral("ONDREL_SMTPS_PORT")
+                                                              : QStringLiteral("ONDREL_SMTP_STARTTLS_PORT"));
+    const QString maildir = m_env.value(QStringLiteral("ONDREL_SMTP_TLS_MAILDIR"));
+    if (port == 0 || maildir.isEmpty())
+        QSKIP("the servers have no TLS SMTP ports (tests/peers/smtp-tls.sh)");
+    QTemporaryDir dir;
+    const QByteArray mark = "tls-" + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '-'
+                            + QByteArray::number(int(security)) + QByteArray::number(trust);
+    QFile file(dir.filePath(QStringLiteral("msg")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("From: <tester@localhost>\r\nTo: <tester@localhost>\r\nSubject: " + mark + "\r\n\r\nOver TLS.\r\n");
+    file.close();
+    auto *socket = new TcpClientSocket;
+    if (trust == 2)
+        socket->setCaCertificates({m_cert});
+    SmtpSubmission smtp(socket);
+    SmtpOptions o;
+    o.security = security;
+    smtp.setOptions(o);
+    if (trust == 1)
+        smtp.setTrustedFingerprint(m_fingerprint);
+    smtp.send(m_env.value(QStringLiteral("ONDREL_HOST")), port, "tester@localhost",
+              {m_env.value(QStringLiteral("ONDREL_SMTP_RCPT"))}, file.fileName());
+    QVERIFY(QTest::qWaitFor([&] { return smtp.isEnded(); }, 20000));
+    const auto stored = [&] {
+        for (const QFileInfo &f : QDir(maildir + QStringLiteral("/new")).entryInfoList(QDir::Files)) {
+            QFile m(f.filePath());
+            if (m.open(QIODevice::ReadOnly) && m.readAll().contains(mark))
+                return true;
+        }
+        return false;
+    };
+    if (trust == 0) {
+        QCOMPARE(smtp.failure().kind, Failure::Kind::Tls);
+        QVERIFY2(smtp.failure().text.contains(Strings::text(TlsStr::SelfSigned)), qPrintable(smtp.failure().text));
+        QVERIFY(!stored());
+        return;
+    }
+    QVERIFY2(smtp.failure().text.isEmpty(), qPrintable(smtp.failure().text));
+    QVERIFY(QTest::qWaitFor(stored, 5000));
 }
 
 void TestTlsAgainstServer::tool()
