@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QPointer>
@@ -338,6 +339,13 @@ void TestTlsAgainstServer::tool()
     QCOMPARE(run({QStringLiteral("imap"), QStringLiteral("index"), imaps, user, QStringLiteral("INBOX"),
                   QStringLiteral("--tls"), QStringLiteral("--trust-fingerprint"), QString::fromLatin1(m_fingerprint)}),
              0);
+    // INN speaks no TLS here: STARTTLS is refused and the tool ends before asking for the list.
+    const QString news = host + u':' + QString::number(m_env.port(QStringLiteral("ONDREL_NNTP_PORT")));
+    QTemporaryDir dir;
+    const QString groups = dir.filePath(QStringLiteral("groups"));
+    QCOMPARE(run({QStringLiteral("nntp"), QStringLiteral("groups"), news, groups, QStringLiteral("--starttls")}, &err), 1);
+    QVERIFY2(err.contains("The server does not offer TLS."), err.constData());
+    QCOMPARE(QFileInfo(groups).size(), 0);
 #endif
 }
 
