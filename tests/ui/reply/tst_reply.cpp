@@ -330,6 +330,11 @@ private slots:
             << crlfLines(top + Lines{"", "first line", ".", "last line"})
             << QStringList{">first line", ">.", ">last line"};
         QTest::newRow("plain UTF-8") << crlfLines(top + Lines{"", "\xc3\xa9t\xc3\xa9"}) << QStringList{str(">été")};
+        QTest::newRow("HTML as it reads")
+            << mimeMessage(top, {{{"Content-Type: text/html; charset=utf-8"},
+                                  "<html><body><p>Hello <b>b\xc3\xb6ld</b></p><p>second &amp; last"
+                                  "<img src=\"http://tracker.example/p.gif\"></p></body></html>"}})
+            << QStringList{str(">Hello böld"), ">second & last"};
         QTest::newRow("a picture as part 1 is not quoted")
             << mimeMessage(top, {{{"Content-Type: image/png; name=p.png", "Content-Transfer-Encoding: base64"},
                                   base64Lines(tinyPicture("PNG"))},
