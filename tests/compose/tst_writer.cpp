@@ -504,6 +504,19 @@ void TestOutgoingMessage::encodedWords()
     p.waitForFinished(10000);
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), d.subject);
     QVERIFY(to.endsWith(QLatin1String("<j@x.test>, plain@x.test")) || to.endsWith(QLatin1String("<j@x.test>,plain@x.test")));
+
+    // A long 8-bit subject: several words, none over 75 characters, never a character cut in two.
+    QString longSubject;
+    for (int i = 0; i < 30; ++i)
+        longSubject += QString::fromUtf8("äöü€ ");
+    longSubject += QStringLiteral("end");
+    const QByteArray encoded = encodeHeaderWords(longSubject, QStringLiteral("UTF-8"));
+    for (const QByteArray &w : encoded.split(' '))
+        QVERIFY2(w.size() <= 75, w.constData());
+    p.start(QStringLiteral("python3"), {"-c", "import sys,email.header as h;print(str(h.make_header(h.decode_header(sys.argv[1]))))",
+                                        QString::fromLatin1(encoded)});
+    p.waitForFinished(10000);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).chopped(1), longSubject);
 }
 
 void TestOutgoingMessage::newsArticle()
