@@ -101,6 +101,7 @@ private slots:
     void certificates();
     void upgradeRefusedOrFaked_data();
     void upgradeRefusedOrFaked();
+    void tlsToAPlainServer();
     void forgedRepliesBeforeTheUpgradeDropped_data();
     void forgedRepliesBeforeTheUpgradeDropped();
     void smtp_data();
@@ -213,6 +214,20 @@ void TestTlsConversation::upgradeRefusedOrFaked()
     QCOMPARE(out.failure.text, QStringLiteral("The server does not offer TLS."));
     QVERIFY(!peer->sawLogin());
     QVERIFY(out.failure.certificateFingerprint.isEmpty());
+}
+
+// TLS from the first byte to a server that speaks in the clear: the handshake fails, named with the host.
+void TestTlsConversation::tlsToAPlainServer()
+{
+    auto peer = makePeer(Proto::Pop3, false, m_certs.identity(TestCertificates::Good));
+    QVERIFY(peer);
+    const Outcome out = runCheck(*peer, Security::Tls, {m_certs.ca()});
+    QVERIFY(!out.accepted);
+    QCOMPARE(out.failure.kind, Failure::Kind::Tls);
+    QVERIFY2(out.failure.text.startsWith(QStringLiteral("The TLS connection to 127.0.0.1 (port %1) failed: ").arg(peer->port())),
+             qPrintable(out.failure.text));
+    QVERIFY(out.failure.certificateFingerprint.isEmpty());
+    QVERIFY(!peer->sawLogin());
 }
 
 void TestTlsConversation::forgedRepliesBeforeTheUpgradeDropped_data()
