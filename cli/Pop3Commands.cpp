@@ -73,13 +73,13 @@ int runUntilEnded(Conversation &c)
                                                  : c.failure().text);
 }
 
-namespace {
-
 void progress(const QString &text)
 {
     if (isatty(STDERR_FILENO) && !text.isEmpty())
         std::fprintf(stderr, "\r%s\033[K", text.toLocal8Bit().constData());
 }
+
+namespace {
 
 int index(const QString &host, int port, const QString &user, const QByteArray &pass, bool pipelining,
           const TlsOptions &tls)
