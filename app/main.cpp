@@ -17,6 +17,7 @@
 #include "core/desktop/ExternalUrl.h"
 #include "core/desktop/SingleInstance.h"
 #include "store/windows/addressbook/AddressBookWindows.h"
+#include "compose/windows/ComposeWindows.h"
 #include "store/addressbook/AddressHelpers.h"
 #include "servers/windows/ServerWindows.h"
 #include "news/windows/NewsWindows.h"
@@ -72,6 +73,7 @@ int main(int argc, char **argv)
     ondrel::registerAddressBookWindows();
     ondrel::registerIndexFolderWindows();
     ondrel::registerReadingWindows();
+    ondrel::registerComposeWindows();
     ondrel::registerServerWindows();
     ondrel::registerNewsWindows();
     ondrel::registerToolWindows();

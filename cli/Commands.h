@@ -30,6 +30,8 @@ int runMime(const QStringList &args);
 int runDes(const QStringList &args);
 // pop3 index HOST:PORT USER [--no-pipelining] | pop3 retrieve HOST:PORT USER STORE [--delete] [--only-new]
 int runPop3(const QStringList &args);
+// reply answer [--retrieved|--unstuffed] [--from] [--all] [--quote] [--own USER@HOST] FILE | reply forward ... FILE
+int runReply(const QStringList &args);
 
 // compose --to A --subject S [--cc A] [--bcc A] [--attach FILE[:TYPE[:CODER]]]... [...] BODY OUT
 int runCompose(const QStringList &args);

@@ -72,6 +72,13 @@ const char usage[] =
     "  nntp post HOST:PORT FILE        posts the article in FILE to the group of its Newsgroups header; every\n"
     "                                  nntp command takes --user USER for a server that asks (AUTHINFO), the\n"
     "                                  password then from ONDREL_PASSWORD or the terminal\n"
+    "  reply answer [--retrieved|--unstuffed] [--from] [--all] [--quote] [--own USER@HOST] FILE\n"
+    "                                  the composing window's arguments for a reply to the message FILE (one\n"
+    "                                  \"key: value\" line each, then an empty line and the body): Reply-To (else\n"
+    "                                  From, or --from), --all recipients, --quote the text; --retrieved: FILE is a\n"
+    "                                  server's reply as received, --unstuffed: with the stuffing already undone\n"
+    "  reply forward [--retrieved|--unstuffed] FILE\n"
+    "                                  the same for passing FILE on\n"
     "  help                            this text\n"
     "\n"
     "Exit status: 0 success, 1 failure (reason on stderr), 2 bad usage.\n";
@@ -144,6 +151,8 @@ int main(int argc, char **argv)
         status = runImap(args);
     } else if (group == QLatin1String("nntp")) {
         status = runNntp(args);
+    } else if (group == QLatin1String("reply")) {
+        status = runReply(args);
     } else {
         status = usageError(QStringLiteral("unknown group \"%1\"").arg(group));
     }
