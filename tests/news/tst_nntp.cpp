@@ -273,6 +273,14 @@ private slots:
         QCOMPARE(early.cells.RowCount(), 4);
         QCOMPARE(early.socket->commands.last(), QByteArray("QUIT"));
 
+        // A count beyond the range (or absurd) is held to the range.
+        Run<NntpGroupSession> beyond;
+        beyond.socket->special["GROUP test.alpha"] = "211 2000000000 1 3 test.alpha\r\n";
+        QVERIFY(beyond.conv.buildIndex("test.alpha"));
+        QVERIFY(beyond.ended());
+        QCOMPARE(beyond.cells.RowCount(), 4);
+        QCOMPARE(beyond.socket->commands.count("HEAD"), 3);
+
         Run<NntpGroupSession> fewer;
         fewer.socket->special["GROUP test.alpha"] = "211 2 1 3 test.alpha\r\n";
         QVERIFY(fewer.conv.buildIndex("test.alpha"));
