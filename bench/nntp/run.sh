@@ -54,10 +54,10 @@ for group, count in (("bench.index", n), ("bench.small", 100)):
 cmd("QUIT")
 PY
 
-start=$(date +%s.%N)
+start=$(date +%s%N)
 count=$(grep -c . "$active")
-end=$(date +%s.%N)
-echo "[active file] grep -c over $count groups: $(echo "$end - $start" | bc) s"
+end=$(date +%s%N)
+printf '[active file] grep -c over %d groups: %d.%03d s\n' "$count" $(((end - start) / 1000000000)) $(((end - start) / 1000000 % 1000))
 
 proxy_port=11119
 "${DELAY_PROXY:-/work/shared/tools/delay-proxy}" --rtt-ms 20 "$proxy_port" "$ONDREL_NNTP_PORT" > /dev/null &
