@@ -112,7 +112,7 @@ void NntpGroupSession::queuePair()
 void NntpGroupSession::sendHead()
 {
     send(Index, "HEAD", [this](const QByteArray &r, const QList<QByteArray> &lines) { headDone(r, lines); },
-         isHeadBlock);
+         isHeadBlock, HeadCap);
 }
 
 void NntpGroupSession::headDone(const QByteArray &reply, const QList<QByteArray> &lines)

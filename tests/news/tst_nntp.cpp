@@ -325,6 +325,21 @@ private slots:
         QVERIFY(run.finished.isEmpty());
     }
 
+    // A header without end is a bad reply once it passes its cap, not memory without bound.
+    void endlessHeader()
+    {
+        Run<NntpGroupSession> run;
+        run.socket->special["HEAD"] = "";
+        QVERIFY(run.conv.buildIndex("test.alpha"));
+        QTRY_COMPARE(run.socket->commands.size(), 2);
+        run.socket->serverSends("221 1 <x> head\r\n");
+        const QByteArray lines = QByteArray("X-Filler: ").append(QByteArray(90, 'x')).append("\r\n").repeated(1000);
+        for (int i = 0; i < 20 && run.failed.isEmpty(); ++i)
+            run.socket->serverSends(lines);
+        QVERIFY(run.ended());
+        QCOMPARE(run.failed.first().first().value<Failure>().kind, Failure::Kind::BadReply);
+    }
+
     void emptyGroup()
     {
         Run<NntpGroupSession> run;

@@ -71,10 +71,13 @@ struct LineCommand {
     using BlockTest = std::function<bool(const QByteArray &status)>;
     using Handler = std::function<void(const QByteArray &status, const QList<QByteArray> &block)>;
 
+    static constexpr qsizetype DefaultBlockCap = qsizetype(256) << 20;
+
     QByteArray text;   // without CR LF
     bool secret = false;
     BlockTest hasBlock; // after this status line a dot block follows (null: never)
     Handler done;       // the status line, and the block's lines (dot-stuffing undone)
+    qsizetype blockCap = DefaultBlockCap; // a longer block ends the conversation (BadReply)
 };
 
 class Conversation : public QObject {
@@ -211,6 +214,7 @@ private:
         bool reissued = false;
         QByteArray status;
         QList<QByteArray> block;
+        qsizetype blockBytes = 0;
     };
 
     void onConnected();
