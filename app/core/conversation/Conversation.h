@@ -18,7 +18,8 @@
 //   Smtp       one SMTP reply with its continuation lines      -> smtpReply()
 //   Imap       one IMAP response with its literals             -> imapResponse()
 // Every mode has a cap (a line of 1 MiB, an SMTP reply of 64 KiB, an IMAP
-// response of 4 MiB beside streamed literals, raw data of 1 MiB not taken):
+// response of 4 MiB beside streamed literals, raw data of 1 MiB not taken, a command object's
+// block of 256 MiB or the cap the command sets):
 // more is a BadReply failure, never unbounded memory.
 //
 // Line commands: command() queues a command object whose reply (a status line,
