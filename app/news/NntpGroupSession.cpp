@@ -246,8 +246,10 @@ void NntpGroupSession::quitDone()
         emit groupEmpty();
     else if (was == QuitIndex)
         emit indexFinished(m_result);
-    else if (was == QuitArticle)
+    else if (was == QuitArticle) {
+        m_mode = IndexMode; // back to the index's mode once the article is in
         emit articleReady(m_article, m_file.fileName());
+    }
 }
 
 } // namespace ondrel
