@@ -986,13 +986,13 @@ bool TFWriting::startNntp(const QString &file)
     m_conversation = post;
     post->setServer(NewsServerSettings());
     post->setBusyCursor(true);
-    connect(post, &NewsPost::progress, this, [this](int percent) {
+    connect(post, &NewsPost::progress, this, [this, post](int percent) {
         if (!m_progress) {
             m_progress = new TFProgress(this);
             m_progress->setObjectName(QStringLiteral("SendProgress"));
         }
         if (percent == 0) {
-            m_progress->setWindowTitle(tx(Str::SendingMessage));
+            m_progress->setWindowTitle(SecureStatus(tx(Str::SendingMessage), post->isEncrypted()));
             m_progress->begin();
         }
         m_progress->setPercent(percent);
