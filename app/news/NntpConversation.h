@@ -52,7 +52,9 @@ protected:
     virtual void greeted() = 0;
     // Sets state, restarts the watchdog and queues text; done gets the status line and, when block says a
     // block follows, its lines (stuffing undone).
-    void send(int state, const QByteArray &text, LineCommand::Handler done, LineCommand::BlockTest block = {});
+    // blockCap: the most bytes the block may hold.
+    void send(int state, const QByteArray &text, LineCommand::Handler done, LineCommand::BlockTest block = {},
+              qsizetype blockCap = LineCommand::DefaultBlockCap);
     // Not running, and file created (truncated) at path for writing.
     bool idleWithFile(QFile &file, const QString &path);
     // Ends with the server's text (Refused).

@@ -379,7 +379,11 @@ bool Conversation::processCommand()
         if (p.cmd.hasBlock && p.cmd.hasBlock(p.status)) {
             p.inBlock = true;
             m_commandBlock.reset();
-            m_commandBlock.startLines([this](const QByteArray &line) { m_commands.front().block.append(line); });
+            m_commandBlock.startLines([this](const QByteArray &line) {
+                Pending &front = m_commands.front();
+                front.blockBytes += line.size() + 2;
+                front.block.append(line);
+            });
             return true;
         }
         commandAnswered();
@@ -388,6 +392,11 @@ bool Conversation::processCommand()
     const FrameResult r = m_commandBlock.feed(m_buffer);
     if (r == FrameResult::Error) {
         framerFailed(m_commandBlock);
+        return false;
+    }
+    if (p.blockBytes > p.cmd.blockCap) {
+        fail(Failure::Kind::BadReply, Strings::text(Str::BadReply)
+                                          + QStringLiteral(" (a reply longer than %1 bytes)").arg(p.cmd.blockCap));
         return false;
     }
     if (r == FrameResult::NeedMore)

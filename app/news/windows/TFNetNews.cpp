@@ -123,6 +123,10 @@ TFNetNews::TFNetNews(ClientSocket *socket, QWidget *parent) : QMainWindow(parent
     });
     connect(LBGruposSuscritos, &QListWidget::itemPressed, this, [this] { ListClickedLast = true; });
     connect(LBGruposSuscritos, &QListWidget::itemDoubleClicked, this, [this] { LBGruposSuscritosDblClick(); });
+    connect(LBGruposSuscritos, &QListWidget::itemActivated, this, [this] {
+        if (!LBGruposSuscritos->underMouse())
+            LBGruposSuscritosDblClick(); // Enter
+    });
 
     BReloadClick();
     BPost->setEnabled(settings().LoggedIn);
