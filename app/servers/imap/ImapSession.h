@@ -51,7 +51,7 @@ public:
     struct Options {
         bool pipelining = false;
         bool idle = false;
-        int window = 256; // pipelined commands outstanding at most
+        int window = 4096; // pipelined commands outstanding at most
         bool index = true; // SELECT builds the index; off: only the rows' numbers (a tool fetching one message)
     };
 
