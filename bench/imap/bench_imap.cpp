@@ -63,6 +63,14 @@ struct RawClient {
             in.remove(0, n);
         }
     }
+    // Connects, logs in and selects folder.
+    bool logIn(const Account &a, const QByteArray &folder)
+    {
+        s.connectToHost(a.host, a.port);
+        return s.waitForConnected(10000) && !line().isEmpty()
+               && command("a", "login \"" + a.user + "\" \"" + a.password + '"')
+               && command("b", "select \"" + folder + '"');
+    }
     // Sends tag + " " + command and reads up to its tagged line; the untagged lines counted in *untagged.
     bool command(const QByteArray &tag, const QByteArray &cmd, int *untagged = nullptr)
     {
@@ -84,10 +92,7 @@ double minimal(const Account &a, const QByteArray &folder, int *count)
     QElapsedTimer t;
     t.start();
     RawClient c;
-    c.s.connectToHost(a.host, a.port);
-    if (!c.s.waitForConnected(10000) || c.line().isEmpty())
-        return -1;
-    if (!c.command("a", "login \"" + a.user + "\" \"" + a.password + '"') || !c.command("b", "select \"" + folder + '"'))
+    if (!c.logIn(a, folder))
         return -1;
     *count = 0;
     if (!c.command("c", "fetch 1:* (FLAGS RFC822.HEADER RFC822.SIZE)", count))
@@ -104,10 +109,7 @@ double minimalPerMessage(const Account &a, const QByteArray &folder, int count)
     QElapsedTimer t;
     t.start();
     RawClient c;
-    c.s.connectToHost(a.host, a.port);
-    if (!c.s.waitForConnected(10000) || c.line().isEmpty())
-        return -1;
-    if (!c.command("a", "login \"" + a.user + "\" \"" + a.password + '"') || !c.command("b", "select \"" + folder + '"'))
+    if (!c.logIn(a, folder))
         return -1;
     QByteArray all;
     for (int n = 1; n <= count; ++n)
