@@ -226,7 +226,8 @@ void TFIdximap::connectSession()
         m_cursor.reset();
         SGMail->Repaint();
     });
-    connect(CSReadMail, &ImapSession::recent, this, &TFIdximap::newMail);
+    // Queued: the new-mail dialog runs from the event loop, never inside the session's reading of a reply.
+    connect(CSReadMail, &ImapSession::recent, this, &TFIdximap::newMail, Qt::QueuedConnection);
     connect(CSReadMail, &Conversation::finished, this, &TFIdximap::sessionEnded);
     connect(CSReadMail, &Conversation::failed, this, &TFIdximap::sessionFailed);
 }
