@@ -29,6 +29,11 @@ int runDes(const QStringList &args);
 // pop3 index HOST:PORT USER [--no-pipelining] | pop3 retrieve HOST:PORT USER STORE [--delete] [--only-new]
 int runPop3(const QStringList &args);
 
+// compose --to A --subject S [--cc A] [--bcc A] [--attach FILE[:TYPE[:CODER]]]... [...] BODY OUT
+int runCompose(const QStringList &args);
+// smtp send HOST:PORT FILE --from A --to B... [--ehlo] [--user U]
+int runSmtp(const QStringList &args);
+
 // imap index HOST:PORT USER FOLDER [--no-pipelining] | imap fetch HOST:PORT USER FOLDER N OUT [--no-pipelining]
 int runImap(const QStringList &args);
 

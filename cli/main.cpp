@@ -41,6 +41,20 @@ const char usage[] =
     "                                  every message appended to the retrieve-all store STORE (--delete: then\n"
     "                                  deleted on the server; --only-new: not the messages whose UIDs STORE.uidl\n"
     "                                  lists); the password from ONDREL_PASSWORD or the terminal\n"
+    "  pop3 ... --tls | --starttls [--trust-fingerprint HEX]\n"
+    "                                  TLS from the first byte, or STLS before the login; the certificate is\n"
+    "                                  checked against the system's CAs and the host name, or must have the\n"
+    "                                  SHA-256 fingerprint HEX (with or without colons)\n"
+    "  compose --to A --subject S [--cc A]... [--bcc A]... [--attach FILE[:TYPE[:CODER]]]... BODY OUT\n"
+    "                                  writes the outgoing message file of the text file BODY to OUT as the\n"
+    "                                  composing window does, and prints the envelope recipients; also\n"
+    "                                  [--html|--rtf] [--from USER@HOST] [--smtp-host H] [--charset C]\n"
+    "                                  [--translate] [--encoded-words] [--x-url U] [--face XBM]\n"
+    "                                  [--signature FILE [--sign-as-attach N]] [--in-reply-to ID] [--key KEY];\n"
+    "                                  CODER: BASE64 (default), X-UUENCODE, BINHEX4, X-ONDRELCODED-3.0, 7BIT\n"
+    "  smtp send HOST:PORT FILE --from A --to B... [--ehlo] [--user U] [--timeout SECONDS]\n"
+    "                                  sends the message file FILE (as compose wrote it) to every --to address;\n"
+    "                                  --user: AUTH with the password from ONDREL_PASSWORD or the terminal\n"
     "  imap index HOST:PORT USER FOLDER [--no-pipelining]\n"
     "                                  the index of FOLDER as the IMAP index window shows it, one tab-separated\n"
     "                                  line per message (FETCH commands pipelined unless --no-pipelining)\n"
@@ -109,6 +123,10 @@ int main(int argc, char **argv)
         status = runDes(args);
     } else if (group == QLatin1String("pop3")) {
         status = runPop3(args);
+    } else if (group == QLatin1String("compose")) {
+        status = runCompose(args);
+    } else if (group == QLatin1String("smtp")) {
+        status = runSmtp(args);
     } else if (group == QLatin1String("imap")) {
         status = runImap(args);
     } else {

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ondrel {
 
@@ -86,6 +87,18 @@ QString QtDialogs::saveFile(const QString &caption, const QString &path, const Q
 QString QtDialogs::chooseDirectory(const QString &caption, const QString &dir)
 {
     return QFileDialog::getExistingDirectory(activeParent(), caption, dir);
+}
+
+bool QtDialogs::offer(const QString &text, const QString &offerText)
+{
+    note("offer", text);
+    QMessageBox box(QMessageBox::Warning, appTitle(), text, QMessageBox::Close, activeParent());
+    QPushButton *take = box.addButton(offerText, QMessageBox::AcceptRole);
+    take->setAutoDefault(false);
+    box.setDefaultButton(QMessageBox::Close);
+    box.setEscapeButton(QMessageBox::Close);
+    box.exec();
+    return box.clickedButton() == take;
 }
 
 } // namespace ondrel
