@@ -257,7 +257,7 @@ void TestIdximapWindow::emptyFolder()
     // New mail arrives: the index appears.
     t.socket->deliver(message(1, "Arrived"), 1);
     QTRY_VERIFY(t.w->SGMail->isVisible());
-    QCOMPARE(t.w->SGMail->Cell(5, 1), QStringLiteral("Arrived"));
+    QTRY_COMPARE(t.w->SGMail->Cell(5, 1), QStringLiteral("Arrived"));
 }
 
 void TestIdximapWindow::closing_data()
