@@ -22,6 +22,8 @@ namespace ondrel {
 namespace {
 constexpr int NumberColumn = 0, SizeColumn = 1, FlagsColumn = 2, DateColumn = 3;
 constexpr int IdleRenewMs = 25 * 60 * 1000;
+// More messages than a folder can sensibly hold: a row each would exhaust memory, so it is a bad reply.
+constexpr qint64 MaxMessages = 1'000'000;
 
 QString numbered(int text, qint64 n) { return Strings::text(text) + u' ' + QString::number(n); }
 // "Indexing messages: " + " " + n, as the index shows it.
@@ -208,6 +210,10 @@ void ImapSession::untaggedResponse(const ImapResponse &response)
         for (const ImapValue &v : response.data())
             m_caps.insert(v.text().toUpper());
     } else if (kw == "EXISTS" && n >= 0) {
+        if (n > MaxMessages) {
+            fail(Failure::Kind::BadReply, Strings::text(Str::BadReply) + QStringLiteral(" (* %1 EXISTS)").arg(n));
+            return;
+        }
         if (state() == Select && !m_selectExists) {
             m_selectExists = true;
             m_count = int(qMin<qint64>(n, INT_MAX));

@@ -92,6 +92,7 @@ private slots:
     void refusalsEndTheirCommand();
     void idle();
     void silenceTimesOut();
+    void hostileCount();
     void logout();
     void headerCells();
 };
@@ -457,6 +458,17 @@ void TestImapSession::silenceTimesOut()
     QTRY_VERIFY(!run.failed.isEmpty());
     QCOMPARE(run.failure(), QStringLiteral("Time Out!"));
     QCOMPARE(run.failed.first().first().value<Failure>().kind, Failure::Kind::TimedOut);
+}
+
+// A count no folder holds is a bad reply, not a million rows.
+void TestImapSession::hostileCount()
+{
+    Run run(1);
+    run.socket->special.insert("select \"INBOX\"", "* 4000000000 EXISTS\r\n{T} OK [READ-WRITE] done\r\n");
+    run.start();
+    QTRY_VERIFY(!run.failed.isEmpty());
+    QCOMPARE(run.failed.first().first().value<Failure>().kind, Failure::Kind::BadReply);
+    QVERIFY(run.cells.RowCount() <= 2);
 }
 
 void TestImapSession::logout()
