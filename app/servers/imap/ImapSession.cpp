@@ -153,6 +153,8 @@ QByteArray ImapSession::run(int state, TaggedCommand cmd, RunHandler done)
 
 void ImapSession::goIdle()
 {
+    if (m_logoutSent)
+        return; // the LOGOUT's reply ends the session
     setState(Idle);
     stopWatchdog();
     setBusy(false);
@@ -450,6 +452,8 @@ void ImapSession::indexAnswered(qint64 number, TaggedCommand::Outcome outcome, c
 
 void ImapSession::finishIndex()
 {
+    if (m_logoutSent)
+        return;
     m_indexed = true;
     emit status(QString());
     goIdle();

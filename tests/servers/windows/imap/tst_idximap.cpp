@@ -79,6 +79,7 @@ private slots:
     void closing_data();
     void closing();
     void refusedLoginCloses();
+    void closeDuringIndex();
 
 private:
     QTemporaryDir m_tmp;
@@ -304,6 +305,24 @@ void TestIdximapWindow::refusedLoginCloses()
     QTRY_VERIFY(!t.w);
     QCOMPARE(main.got.value(0).message, WM::LoginFailed);
     QCOMPARE(dialogs.messages(), QStringList{"Invalid password!"});
+}
+
+// Closed while the index is still coming: LOGOUT goes at once, nothing more is fetched, no failure is shown.
+void TestIdximapWindow::closeDuringIndex()
+{
+    ScriptedDialogs dialogs;
+    Window t(3);
+    t.socket->special.insert("fetch 2 (flags rfc822.header rfc822.size)", "");
+    t.w->show();
+    QTRY_VERIFY(t.commands->contains("fetch 2 (flags rfc822.header rfc822.size)"));
+    const QByteArray tag = t.socket->tagged.last().split(' ').first();
+    t.w->close();
+    QVERIFY(t.w);
+    QCOMPARE(t.commands->last(), QByteArray("logout"));
+    t.socket->serverSends(tag + " OK Fetch completed.\r\n");
+    QTRY_VERIFY(!t.w);
+    QVERIFY(!t.commands->contains("fetch 3 (flags rfc822.header rfc822.size)"));
+    QCOMPARE(dialogs.messages(), QStringList{});
 }
 
 ONDREL_TEST_CLASS(TestIdximapWindow)
