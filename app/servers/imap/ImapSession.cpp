@@ -162,6 +162,13 @@ void ImapSession::goIdle()
         fetchAppended();
         return;
     }
+    while (!m_storeQueue.isEmpty()) {
+        const QueuedStore next = m_storeQueue.takeFirst();
+        if (next.numbers.isEmpty())
+            continue; // its messages were expunged meanwhile
+        startStore(next.numbers, next.flags);
+        return;
+    }
     enterIdle();
 }
 
@@ -365,6 +372,7 @@ void ImapSession::selectFolder(const QString &folder)
     m_selectExists = false;
     m_readOnly = false;
     m_needHeader.clear();
+    m_storeQueue.clear();
     m_cells.SetRowCount(2);
     m_cells.SetRow(1, QStringList(m_cells.ColCount()));
     emit rowsChanged();
@@ -535,6 +543,11 @@ void ImapSession::removeMessage(qint64 number)
         else
             m_storeNumbers[i] = shift(m_storeNumbers[i]);
     }
+    for (QueuedStore &q : m_storeQueue) {
+        q.numbers.removeAll(number);
+        for (qint64 &n : q.numbers)
+            n = shift(n);
+    }
     QSet<qint64> need;
     for (qint64 n : std::as_const(m_needHeader))
         if (n != number)
@@ -625,15 +638,24 @@ void ImapSession::endRetrieve(bool ok)
 
 bool ImapSession::store(const QList<qint64> &numbers, const QByteArray &flags)
 {
-    if (!isIdle() || numbers.isEmpty() || flags.isEmpty())
+    if (!m_loggedIn || !m_indexed || isEnded() || m_logoutSent || numbers.isEmpty() || flags.isEmpty())
         return false;
+    if (!isIdle()) {
+        m_storeQueue.append({numbers, flags}); // after what runs now, its numbers kept true meanwhile
+        return true;
+    }
+    startStore(numbers, flags);
+    return true;
+}
+
+void ImapSession::startStore(const QList<qint64> &numbers, const QByteArray &flags)
+{
     m_storeNumbers = numbers;
     m_storeFlags = flags;
     m_storeNext = 0;
     m_storeOutstanding = 0;
     m_storeFailed = false;
     sendStore();
-    return true;
 }
 
 void ImapSession::sendStore()

@@ -311,7 +311,8 @@ void TFIdximap::FlagKey(QChar key)
 {
     const QByteArray flags = StoreFlagsFor(key);
     const QList<qint64> numbers = selectedNumbers();
-    if (flags.isEmpty() || numbers.isEmpty() || !CSReadMail->isIdle() || !SGMail->isVisible())
+    if (flags.isEmpty() || numbers.isEmpty() || !CSReadMail->indexed() || !CSReadMail->isRunning()
+        || !SGMail->isVisible())
         return;
     ServerIndexWindow::FlagKey(key); // the cells change at once
     m_cursor.emplace();

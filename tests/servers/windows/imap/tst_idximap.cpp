@@ -138,9 +138,10 @@ void TestIdximapWindow::flagKeysStoreEachSelectedRow()
     QTest::keyClicks(t.w->SGMail, QStringLiteral("D"));
     for (int r = 1; r <= 3; ++r)
         QCOMPARE(t.w->SGMail->Cell(2, r), QStringLiteral("---D--"));
-    QTRY_VERIFY(t.w->session().isIdle());
+    // While the series runs, another key waits for it.
     t.w->SGMail->SelectRow(4);
     t.w->SBMFlagFlagged->trigger();
+    QCOMPARE(t.w->SGMail->Cell(2, 4), QStringLiteral("-----F"));
     QTRY_VERIFY(t.w->session().isIdle());
     t.w->MIUndelete->setEnabled(true);
     t.w->SGMail->SelectRow(2);
