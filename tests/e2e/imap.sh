@@ -1,15 +1,16 @@
 #!/bin/bash
 # IMAP: with "mailclient" 1 the Mail menu's "Read messages" opens the IMAP index window on the seeded INBOX;
-# the last message is flagged (F) and copied to Drafts (Messages > Copy to), the one above it marked deleted
-# (D), the window closed (Esc) and the expunge question answered Yes. A second IMAP session (Python's
-# imaplib) sees the flag, the copy in Drafts, one message less in INBOX and nothing else deleted.
+# the last message is flagged (F) and copied (Messages > Copy to > INBOX, the one folder whose place in the
+# menu does not depend on what else the shared account holds), the one above it marked deleted (D), the
+# window closed (Esc) and the expunge question answered Yes. A second IMAP session (Python's imaplib) sees
+# the flag on the message and its copy, the deleted message gone and nothing else deleted.
 # e2e-limit: 150
 set -uo pipefail
 SCENARIO=imap
 source "$(dirname "$0")/lib.sh"
 source "$ONDREL_SERVERS_ENV"
 
-# "count flagged-senders deleted-count drafts-senders" as a second session sees INBOX and Drafts.
+# "count flagged-senders deleted-count senders" as a second session sees INBOX.
 server_state() {
     python3 - "$ONDREL_HOST" "$ONDREL_IMAP_PORT" "$ONDREL_MAIL_USER" "$ONDREL_MAIL_PASSWORD" << 'PY'
 import imaplib, re, sys
@@ -22,15 +23,12 @@ def senders(criteria):
         out += re.findall(r"<([^>]+)>", h)
     return ",".join(out) or "-"
 count = int(m.select("INBOX", readonly=True)[1][0])
-flagged = senders("FLAGGED")
-deleted = len(m.search(None, "DELETED")[1][0].split())
-m.select("Drafts", readonly=True)
-print(count, flagged, deleted, senders("ALL"))
+print(count, senders("FLAGGED"), len(m.search(None, "DELETED")[1][0].split()), senders("ALL"))
 m.logout()
 PY
 }
-read -r before _ _ drafts <<< "$(server_state)" || fail "cannot read INBOX on the server"
-[ "$before" -ge 3 ] && [ "$drafts" = - ] || fail "the seeded mail: $before in INBOX, Drafts: $drafts"
+read -r before _ _ all <<< "$(server_state)" || fail "cannot read INBOX on the server"
+[ "$before" -ge 3 ] || fail "the seeded INBOX holds $before messages"
 
 global_ini general mailclient 1
 global_ini mailserver port "$ONDREL_IMAP_PORT"
@@ -49,17 +47,18 @@ done
 [ "$flagged" = sender3@example.com ] || fail "flagged on the server: $flagged"
 shot flagged
 
-# Messages > Copy to > the second folder of the box (INBOX, Drafts).
+# Messages > Copy to > INBOX (the first item).
+count=$before
 for ((try = 0; try < 5; try++)); do
     focus "$index"
-    key alt+m; sleep 0.4; key c; sleep 0.4; key Down; sleep 0.2; key Return
+    key alt+m; sleep 0.4; key c; sleep 0.4; key Return
     for ((i = 0; i < 10; i++)); do
         sleep 0.5
-        read -r _ _ _ drafts <<< "$(server_state)"
-        [ "$drafts" != - ] && break 2
+        read -r count _ _ _ <<< "$(server_state)"
+        [ "$count" = $((before + 1)) ] && break 2
     done
 done
-[ "$drafts" = sender3@example.com ] || fail "Drafts holds: $drafts"
+[ "$count" = $((before + 1)) ] || fail "no copy arrived: INBOX holds $count messages"
 shot copied
 
 focus "$index"
@@ -79,9 +78,9 @@ wait_dialog "Ok to expunge the deleted messages?"
 click_button Yes
 wait_window_gone 'IMAP index'
 
-read -r after flagged deleted drafts <<< "$(server_state)"
-[ "$after" = $((before - 1)) ] || fail "INBOX holds $after messages, expected $((before - 1))"
+read -r after flagged deleted all <<< "$(server_state)"
+[ "$after" = "$before" ] || fail "INBOX holds $after messages, expected $before (one copied, one expunged)"
 [ "$deleted" = 0 ] || fail "$deleted messages still marked deleted"
-[ "$flagged" = sender3@example.com ] || fail "flagged: $flagged, expected the last message's sender only"
-[ "$drafts" = sender3@example.com ] || fail "Drafts holds: $drafts"
+[ "$flagged" = sender3@example.com,sender3@example.com ] || fail "flagged: $flagged, expected the last message and its copy"
+case ",$all," in *,sender2@example.com,*) fail "the message marked deleted is still there: $all" ;; esac
 echo "e2e $SCENARIO: passed"

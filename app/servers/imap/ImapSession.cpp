@@ -527,22 +527,18 @@ void ImapSession::removeMessage(qint64 number)
 {
     if (number > m_count)
         return;
-    std::vector<QStringList> rows;
-    rows.reserve(size_t(m_cells.RowCount()));
+    // Row by row, so that the selection of the other rows stays where it was.
+    if (const int row = rowOf(number); row > 0 && m_cells.RowCount() > 2)
+        m_cells.RemoveRow(row);
+    else if (row > 0)
+        m_cells.SetRow(row, QStringList(m_cells.ColCount()));
     for (int r = 1; r < m_cells.RowCount(); ++r) {
-        QStringList row = m_cells.Row(r);
         bool ok = false;
-        const qint64 n = row.value(NumberColumn).toLongLong(&ok);
-        if (!ok || n == number)
-            continue;
-        if (n > number)
-            row[NumberColumn] = QString::number(n - 1);
-        rows.push_back(row);
+        const qint64 n = m_cells.Cell(NumberColumn, r).toLongLong(&ok);
+        if (ok && n > number)
+            m_cells.SetCell(NumberColumn, r, QString::number(n - 1));
     }
     --m_count;
-    if (rows.empty())
-        rows.push_back(QStringList(m_cells.ColCount()));
-    m_cells.SetDataRows(std::move(rows));
     // What is still to be sent names the messages as they are now.
     const auto shift = [number](qint64 n) { return n > number ? n - 1 : n; };
     for (int i = int(m_storeNumbers.size()) - 1; i >= m_storeNext; --i) {
@@ -574,12 +570,13 @@ void ImapSession::extendTo(qint64 count)
         return;
     if (m_count == 0)
         m_cells.SetRowCount(1);
+    std::vector<QStringList> rows;
     for (qint64 k = m_count + 1; k <= count; ++k) {
-        m_cells.AppendRowQuiet({QString::number(k), QString(), FlagString::initial(), QString(), QString(), QString()});
+        rows.push_back({QString::number(k), QString(), FlagString::initial(), QString(), QString(), QString()});
         if (m_indexed)
             m_needHeader.insert(k);
     }
-    m_cells.EndAppend();
+    m_cells.AppendRows(std::move(rows));
     m_count = int(qMin<qint64>(count, INT_MAX));
     emit rowsChanged();
     if (m_indexed && isIdle())

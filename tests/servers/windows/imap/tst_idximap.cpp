@@ -73,6 +73,7 @@ private slots:
     void indexShown();
     void flagKeysStoreEachSelectedRow();
     void localMarks();
+    void selectionFollowsTheMessage();
     void readAndGoto();
     void checkOnlyWhileIdle();
     void emptyFolder();
@@ -170,6 +171,27 @@ void TestIdximapWindow::localMarks()
     QCOMPARE(t.w->SGMail->Cell(2, 1), QStringLiteral("----A-"));
     QTest::qWait(20);
     QCOMPARE(t.count(), from);
+}
+
+// Rows another client adds or expunges leave the selection on the message it was on.
+void TestIdximapWindow::selectionFollowsTheMessage()
+{
+    ScriptedDialogs dialogs;
+    Window t(4);
+    QVERIFY(t.shownIndexed());
+    t.w->SGMail->SelectRow(3);
+    t.socket->deliver(message(5, "Arrived"), 1);
+    QTRY_COMPARE(t.w->SGMail->Cell(5, 5), QStringLiteral("Arrived"));
+    QCOMPARE(t.w->SGMail->Row(), 3);
+    t.socket->expungeOther(1);
+    QTRY_COMPARE(t.w->SGMail->RowCount(), 5);
+    QCOMPARE(t.w->SGMail->Row(), 2);
+    QCOMPARE(t.w->SGMail->Cell(5, 2), QStringLiteral("Note 3"));
+    QCOMPARE(t.w->SGMail->Cell(0, 2), QStringLiteral("2"));
+    QTRY_VERIFY(t.w->session().isIdle());
+    QTest::keyClicks(t.w->SGMail, QStringLiteral("F"));
+    QTRY_VERIFY(t.w->session().isIdle());
+    QCOMPARE(t.commands->last(), QByteArray("store 2 +FLAGS (\\Flagged)"));
 }
 
 // Reading opens "TFReading" on the message as it is (not stuffed) and marks the row; 1507 is answered with 1508.
