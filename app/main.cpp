@@ -17,8 +17,10 @@
 #include "core/desktop/ExternalUrl.h"
 #include "core/desktop/SingleInstance.h"
 #include "store/windows/addressbook/AddressBookWindows.h"
+#include "compose/windows/ComposeWindows.h"
 #include "store/addressbook/AddressHelpers.h"
 #include "servers/windows/ServerWindows.h"
+#include "news/windows/NewsWindows.h"
 #include "shell/setup/SetupWindows.h"
 #include "shell/setup/TFSetup.h"
 #include "store/windows/indexfolder/IndexFolderWindows.h"
@@ -71,7 +73,9 @@ int main(int argc, char **argv)
     ondrel::registerAddressBookWindows();
     ondrel::registerIndexFolderWindows();
     ondrel::registerReadingWindows();
+    ondrel::registerComposeWindows();
     ondrel::registerServerWindows();
+    ondrel::registerNewsWindows();
     ondrel::registerToolWindows();
     ondrel::TFSetup::setPrinterSetup([](QWidget *parent) {
         QPrinter printer;

@@ -57,6 +57,28 @@ const char usage[] =
     "  smtp send HOST:PORT FILE --from A --to B... [--ehlo] [--user U] [--timeout SECONDS]\n"
     "                                  sends the message file FILE (as compose wrote it) to every --to address;\n"
     "                                  --user: AUTH with the password from ONDREL_PASSWORD or the terminal\n"
+    "  imap index HOST:PORT USER FOLDER [--no-pipelining]\n"
+    "                                  the index of FOLDER as the IMAP index window shows it, one tab-separated\n"
+    "                                  line per message (FETCH commands pipelined unless --no-pipelining)\n"
+    "  imap fetch HOST:PORT USER FOLDER N OUT\n"
+    "                                  message N of FOLDER into the file OUT; the password from ONDREL_PASSWORD\n"
+    "                                  or the terminal\n"
+    "  nntp groups HOST:PORT OUT       the group list (the raw LIST reply) into OUT\n"
+    "  nntp index HOST:PORT GROUP [--no-fast-index]\n"
+    "                                  the group's index as the index window shows it, one tab-separated line\n"
+    "                                  per article (OVER when offered; --no-fast-index: HEAD and NEXT)\n"
+    "  nntp article HOST:PORT GROUP NUMBER OUT\n"
+    "                                  the article with the server's NUMBER into OUT, as posted\n"
+    "  nntp post HOST:PORT FILE        posts the article in FILE to the group of its Newsgroups header; every\n"
+    "                                  nntp command takes --user USER for a server that asks (AUTHINFO), the\n"
+    "                                  password then from ONDREL_PASSWORD or the terminal\n"
+    "  reply answer [--retrieved|--unstuffed] [--from] [--all] [--quote] [--own USER@HOST] FILE\n"
+    "                                  the composing window's arguments for a reply to the message FILE (one\n"
+    "                                  \"key: value\" line each, then an empty line and the body): Reply-To (else\n"
+    "                                  From, or --from), --all recipients, --quote the text; --retrieved: FILE is a\n"
+    "                                  server's reply as received, --unstuffed: with the stuffing already undone\n"
+    "  reply forward [--retrieved|--unstuffed] FILE\n"
+    "                                  the same for passing FILE on\n"
     "  help                            this text\n"
     "\n"
     "Exit status: 0 success, 1 failure (reason on stderr), 2 bad usage.\n";
@@ -125,6 +147,12 @@ int main(int argc, char **argv)
         status = runCompose(args);
     } else if (group == QLatin1String("smtp")) {
         status = runSmtp(args);
+    } else if (group == QLatin1String("imap")) {
+        status = runImap(args);
+    } else if (group == QLatin1String("nntp")) {
+        status = runNntp(args);
+    } else if (group == QLatin1String("reply")) {
+        status = runReply(args);
     } else {
         status = usageError(QStringLiteral("unknown group \"%1\"").arg(group));
     }

@@ -60,7 +60,7 @@ constexpr qsizetype MaxLine = 998;
 // Buffered CR LF lines into the message file; the first failed write is kept.
 class MessageOut {
 public:
-    explicit MessageOut(const QString &path) : m_file(path) {}
+    MessageOut(const QString &path, const std::function<void()> &grew) : m_file(path), m_grew(grew) {}
     bool open()
     {
         m_ok = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -86,8 +86,11 @@ public:
     }
     bool flush()
     {
-        if (m_ok && !m_buffer.isEmpty())
-            m_ok = m_file.write(m_buffer) == m_buffer.size();
+        if (m_ok && !m_buffer.isEmpty()) {
+            m_ok = m_file.write(m_buffer) == m_buffer.size() && m_file.flush();
+            if (m_ok && m_grew)
+                m_grew();
+        }
         m_buffer.clear();
         return m_ok;
     }
@@ -101,6 +104,7 @@ public:
 
 private:
     QFile m_file;
+    const std::function<void()> &m_grew;
     QByteArray m_buffer;
     bool m_ok = false;
 };
@@ -311,7 +315,7 @@ WriteResult OutgoingMessageWriter::write(const Draft &draft, const QString &mess
         return one.first();
     };
 
-    MessageOut out(messageFile);
+    MessageOut out(messageFile, m_grew);
     if (!out.open())
         return failed(Strings::text(ComposeStr::ErrorWriting) + QLatin1Char(' ') + messageFile);
 

@@ -31,6 +31,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <functional>
+
 
 namespace ondrel {
 
@@ -79,6 +81,9 @@ public:
     // "Date:" value in RFC 5322 form ("Fri, 01 Jan 2027 22:04:14 +0000").
     static QByteArray rfc5322Date(const QDateTime &when);
 
+    // Called each time a part of the file has been written out (about every MiB), from the writing thread.
+    void setGrowthCallback(std::function<void()> grew) { m_grew = std::move(grew); }
+
     // For tests: a fixed time instead of now.
     void setNow(const QDateTime &now) { m_now = now; }
     const ComposeSettings &settings() const { return m_s; }
@@ -88,6 +93,7 @@ private:
 
     ComposeSettings m_s;
     QDateTime m_now;
+    std::function<void()> m_grew;
 };
 
 } // namespace ondrel

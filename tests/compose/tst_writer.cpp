@@ -3,6 +3,8 @@
 
 #include "compose/BodyForms.h"
 #include "compose/HeaderText.h"
+#include "compose/MessageWriteJob.h"
+#include "mime/crypt/CryptPassword.h"
 #include "mime/coders/BinHexBinding.h"
 #include "mime/coders/UuCode.h"
 #include "mime/crypt/TEncryption.h"
@@ -11,6 +13,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -64,6 +67,7 @@ private slots:
     void encodedWords();
     void newsArticle();
     void codedFileName();
+    void writeJob();
 };
 
 void TestOutgoingMessage::plainMessage_data()
@@ -523,6 +527,36 @@ void TestOutgoingMessage::codedFileName()
 {
     QCOMPARE(OutgoingMessageWriter::codedFilePath(QStringLiteral("/t/1234_abc.def")), QStringLiteral("/t/1234_abc.dex"));
     QCOMPARE(OutgoingMessageWriter::codedFilePath(QStringLiteral("/t/msg.tx")), QStringLiteral("/t/msg.txx"));
+}
+
+// The file written on a thread of its own: there (empty) once start() returns, growing in steps,
+// the same message as a write on the caller's thread; the password is asked before the thread runs.
+void TestOutgoingMessage::writeJob()
+{
+    ComposeFixture fx;
+    const QByteArray content = randomBytes(3 << 20, 11);
+    Draft d;
+    d.to = QStringLiteral("bert@b.test");
+    d.bodyText = QStringLiteral("big");
+    d.attachments << DraftAttachment{"APPLICATION", "OCTET-STREAM", "BASE64", fx.file("big.bin", content), "", "", ""};
+    d.attachments << DraftAttachment{"APPLICATION", "OCTET-STREAM", "X-ONDRELCODED-3.0", fx.file("small.bin", "abc"), "", "", ""};
+    QStringList asked;
+    setCryptPasswordPrompter([&asked](const QString &caption) { asked << caption; return QStringLiteral("pw"); });
+    MessageWriteJob job(nullptr, fx.s);
+    QSignalSpy grew(&job, &MessageWriteJob::grew);
+    QSignalSpy done(&job, &MessageWriteJob::done);
+    job.start(d, fx.messageFile);
+    setCryptPasswordPrompter({});
+    QVERIFY(QFile::exists(fx.messageFile));
+    QCOMPARE(asked, QStringList{QStringLiteral("Encrypting attachment ...")});
+    QVERIFY(done.wait(20000));
+    const WriteResult r = done.first().first().value<WriteResult>();
+    QVERIFY(r.ok());
+    QVERIFY(grew.count() >= 3);
+    QCOMPARE(r.size, QFileInfo(fx.messageFile).size());
+    const QJsonArray parts = fx.parsed().value("parts").toArray();
+    QCOMPARE(parts.size(), 3);
+    QVERIFY(payload(parts[1].toObject()) == content);
 }
 
 ONDREL_TEST_CLASS(TestOutgoingMessage)

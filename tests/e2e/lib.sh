@@ -298,3 +298,54 @@ for line in open(path, encoding="latin-1").read().splitlines():
         print(line.split("=", 1)[1].strip()); break
 PY
 }
+
+# Logs a new user in through the login dialog: the profile question and the
+# message count ("Messages in server: " + $1, any count when $1 is empty)
+# answered (the program must be running as $APP).
+login_new_user() {
+    log_in "Messages in server: ${1:-}"
+}
+
+# Opens the composing window from the main window's Mail menu (its second command), tried again
+# while the window has not come up (a busy machine may drop the menu's keys); prints its id.
+# A question asked before the window opens (postponed messages) is answered with the key in $1.
+open_composing_window() {
+    local main writing= try=0
+    main=$(wait_window '^Ondrel 4\.0') || exit 1
+    while [ -z "$writing" ] && [ $try -lt 5 ]; do
+        try=$((try + 1))
+        focus "$main"
+        key ctrl+f; sleep 0.5; key Down; sleep 0.2; key Down; sleep 0.2; key Return
+        if [ -n "${1:-}" ]; then
+            wait_dialog "There are postponed messages" > /dev/null
+            key "$1"
+        fi
+        writing=$(E2E_LIMIT=6 wait_window '^Compose new message' 2> /dev/null) || writing=
+        [ -n "$writing" ] || key Escape
+    done
+    [ -n "$writing" ] || fail "the composing window did not open from the Mail menu"
+    echo "$writing"
+}
+
+# Waits for the message with the subject in the SMTP server's Maildir and checks it with the
+# Python program given on standard input, which gets the parsed message as "msg".
+check_delivered() {
+    local subject=$1 program
+    program=$(cat)
+    python3 - "$ONDREL_SMTP_MAILDIR" "$subject" "$program" << 'PY'
+import email, email.policy, glob, os, sys, time
+maildir, subject, program = sys.argv[1:4]
+deadline = time.time() + 20
+while time.time() < deadline:
+    for path in glob.glob(os.path.join(maildir, "new", "*")) + glob.glob(os.path.join(maildir, "cur", "*")):
+        try:
+            msg = email.message_from_binary_file(open(path, "rb"), policy=email.policy.compat32)
+        except OSError:
+            continue
+        if msg.get("Subject", "") == subject:
+            exec(program)
+            sys.exit(0)
+    time.sleep(0.3)
+sys.exit("no message with the subject " + subject)
+PY
+}

@@ -182,6 +182,8 @@ void ReadSettings(const QString &path)
     s.ReadMailInStartup = flag("general", "readmailinstartup", true);
     s.FastIndexing = flag("general", "fastindexing", false);
     s.Pop3Pipelining = flag("general", "pop3pipelining", false);
+    s.ImapPipelining = flag("general", "imappipelining", false);
+    s.ImapIdle = flag("general", "imapidle", false);
     s.Pop3OnlyNew = flag("general", "pop3onlynew", false);
     s.SoundFile = str("general", "soundfile", QString());
 

@@ -103,6 +103,8 @@ struct Settings {
     bool ReadMailInStartup = true;
     bool FastIndexing = false;
     bool Pop3Pipelining = false; // TOP/LIST sent without waiting when the server announces PIPELINING
+    bool ImapPipelining = false; // the IMAP index FETCHes and STORE series sent without waiting for each reply
+    bool ImapIdle = false;       // IDLE instead of the CHECK poll when the IMAP server announces it
     bool Pop3OnlyNew = false;    // retrieve all: messages whose UIDs were stored before are not fetched again
     QString SoundFile;
 

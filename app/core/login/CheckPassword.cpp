@@ -162,13 +162,12 @@ void CheckPassword::untaggedResponse(const ImapResponse &response)
         m_selectCount = int(response.number());
 }
 
-void CheckPassword::imapLogin()
+TaggedCommand CheckPassword::loginCommand(const QByteArray &user, const QByteArray &password)
 {
-    setState(LoggingIn);
     // User and password as quoted strings; a value a quoted string cannot carry goes as a literal.
     TaggedCommand login{"login ", true, {}, {}};
     QByteArray *text = &login.text;
-    const QByteArray *args[2] = {&m_user, &m_password};
+    const QByteArray *args[2] = {&user, &password};
     for (int i = 0; i < 2; ++i) {
         if (i == 1)
             *text += ' ';
@@ -179,6 +178,13 @@ void CheckPassword::imapLogin()
             *text += quoted(*args[i]);
         }
     }
+    return login;
+}
+
+void CheckPassword::imapLogin()
+{
+    setState(LoggingIn);
+    TaggedCommand login = loginCommand(m_user, m_password);
     login.done = [this](TaggedCommand::Outcome outcome, const ImapResponse &reply) {
         m_lastReply = reply.lines().value(0);
         if (outcome == TaggedCommand::Outcome::Ok)

@@ -41,6 +41,8 @@ public:
     // An IMAP astring for user or password: a quoted string, or a literal when quoting cannot carry it.
     static bool needsLiteral(const QByteArray &value);
     static QByteArray quoted(const QByteArray &value);
+    // The LOGIN command (without its tag and handler) with user and password as astrings.
+    static TaggedCommand loginCommand(const QByteArray &user, const QByteArray &password);
 
 signals:
     // The server accepted the password; the count is countText()'s number, -1 when unknown.

@@ -284,7 +284,7 @@ void SmtpSubmission::startAuth()
 void SmtpSubmission::sendMailFrom()
 {
     QByteArray cmd = "mail from: <" + m_sender + ">";
-    if (m_size)
+    if (m_size && m_complete) // the size of a file still being written is not known yet
         cmd += " SIZE=" + QByteArray::number(m_fileSize);
     if (m_8bit)
         cmd += " BODY=8BITMIME";

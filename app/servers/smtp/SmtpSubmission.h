@@ -41,7 +41,7 @@ class SmtpSubmission : public Conversation {
     Q_OBJECT
 public:
     static constexpr qint64 BlockSize = 8192;
-    static constexpr int BlocksPerBurst = 16;
+    static constexpr int BlocksPerBurst = 256;
 
     explicit SmtpSubmission(ClientSocket *socket, QObject *parent = nullptr);
 

@@ -2,6 +2,7 @@
 #include "ServersEnv.h"
 #include "TestMain.h"
 
+#include "compose/MessageWriteJob.h"
 #include "core/config/Settings.h"
 #include "mime/coders/BinHexBinding.h"
 #include "mime/coders/UuCode.h"
@@ -42,6 +43,7 @@ private slots:
     void delivered_data();
     void delivered();
     void refusedRecipient();
+    void sentWhileWritten();
     void tool();
 
 private:
@@ -134,6 +136,7 @@ TestSmtpAgainstServer::Sent TestSmtpAgainstServer::send(ComposeFixture &fx, cons
     if (f.open(QIODevice::ReadOnly))
         out.data = f.readAll();
     out.message = parseMessage(out.receivedPath);
+    QFile::remove(out.receivedPath); // read: the shared Maildir keeps only others' messages
     out.ok = true;
     return out;
 }
@@ -279,6 +282,47 @@ void TestSmtpAgainstServer::refusedRecipient()
     QVERIFY2(s.failure.startsWith(QLatin1String("Error sending message.\n550")), qPrintable(s.failure));
 }
 
+// The message file written by MessageWriteJob while SmtpSubmission already sends it.
+void TestSmtpAgainstServer::sentWhileWritten()
+{
+    ComposeFixture fx;
+    fx.s.user = QStringLiteral("tester");
+    fx.s.mailHost = QStringLiteral("localhost");
+    const QByteArray content = randomBytes(6 << 20);
+    Draft d;
+    d.to = m_rcpt;
+    d.subject = QStringLiteral("ondrel compose it: sent while written");
+    d.bodyText = QStringLiteral("growing\n.\nFrom here");
+    d.attachments << DraftAttachment{"APPLICATION", "OCTET-STREAM", "BASE64", fx.file("big.bin", content), "", "", ""};
+    MessageWriteJob job(nullptr, fx.s);
+    SmtpSubmission smtp(new TcpClientSocket);
+    QSignalSpy finished(&smtp, &Conversation::finished);
+    QSignalSpy failed(&smtp, &Conversation::failed);
+    QSignalSpy grew(&job, &MessageWriteJob::grew);
+    WriteResult result;
+    connect(&job, &MessageWriteJob::grew, &smtp, &SmtpSubmission::fileGrew);
+    connect(&job, &MessageWriteJob::done, &smtp, [&](const WriteResult &r) {
+        result = r;
+        smtp.fileComplete(r.size);
+    });
+    job.start(d, fx.messageFile);
+    smtp.setGrowingFile(true);
+    smtp.send(m_env.value(QStringLiteral("ONDREL_HOST")), m_env.port(QStringLiteral("ONDREL_SMTP_PORT")),
+              "tester@localhost", envelopeRecipients(d), fx.messageFile);
+    QVERIFY(QTest::qWaitFor([&] { return !finished.isEmpty() || !failed.isEmpty(); }, 60000));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.isEmpty() ? QString() : failed.first().first().value<Failure>().text));
+    QVERIFY(result.ok());
+    QVERIFY(grew.count() > 1);
+    const QString got = findDelivered(result.messageId);
+    QVERIFY(!got.isEmpty());
+    const QJsonObject m = parseMessage(got);
+    const QJsonArray parts = m.value("parts").toArray();
+    QCOMPARE(parts.size(), 2);
+    QCOMPARE(payload(parts[0].toObject()), QByteArray("growing\n.\nFrom here\n"));
+    QVERIFY(payload(parts[1].toObject()) == content);
+    QFile::remove(got); // 8 MB of others' Maildir
+}
+
 // ondrel-tool compose and smtp send, end to end.
 void TestSmtpAgainstServer::tool()
 {
@@ -306,6 +350,7 @@ void TestSmtpAgainstServer::tool()
     const QString got = findDelivered(id);
     QVERIFY(!got.isEmpty());
     const QJsonObject m = parseMessage(got);
+    QFile::remove(got);
     QCOMPARE(headerValue(m, "Subject"), subject);
     const QJsonArray parts = m.value("parts").toArray();
     QCOMPARE(parts.size(), 3);

@@ -96,6 +96,7 @@ private slots:
     void envelope();
     void addressLiterals_data();
     void addressLiterals();
+    void senderWithLineBreaks();
     void emptyRecipientListSendsNothing();
     void timeOutOnce();
     void extensions_data();
@@ -243,6 +244,17 @@ void TestSmtpSubmission::addressLiterals()
     QFETCH(QString, local);
     QFETCH(QByteArray, literal);
     QCOMPARE(SmtpSubmission::addressLiteral(local), literal);
+}
+
+// A sender with CR, LF or NUL in it (a user name from a profile) reaches MAIL FROM on one line.
+void TestSmtpSubmission::senderWithLineBreaks()
+{
+    QStringList script = acceptingScript({"a@b.test"}, QStringLiteral("anna@mail.testrset"));
+    Run run(script);
+    run.send({QStringLiteral("a@b.test")}, QByteArray("anna@mail.test\r\nrset\0", 21));
+    QVERIFY(run.ended());
+    QVERIFY2(run.failed.isEmpty(), qPrintable(run.failure()));
+    QVERIFY2(run.peer->problems.isEmpty(), qPrintable(run.peer->problems.join('\n')));
 }
 
 void TestSmtpSubmission::emptyRecipientListSendsNothing()

@@ -6,6 +6,7 @@
 #include "servers/pop3/Pop3Texts.h"
 
 #include "store/indexfolder/FlagString.h"
+#include "store/mailbox/TempFiles.h"
 #include "store/windows/grid/IndexGrid.h"
 #include "store/windows/grid/SortCommand.h"
 #include "store/windows/grid/TColorStringGrid.h"
@@ -23,6 +24,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace ondrel {
 
@@ -169,8 +172,8 @@ bool ServerIndexWindow::openReader(qint64 number, qint64 count, const QString &p
                                          {QStringLiteral("number"), number},
                                          {QStringLiteral("count"), count},
                                          {QStringLiteral("file"), path},
-                                         // The file holds the message as the server sent it: stuffed, with its "." line.
-                                         {QStringLiteral("stuffed"), true}});
+                                         // POP3: the file holds the message as the server sent it, stuffed, with its "." line.
+                                         {QStringLiteral("stuffed"), m_stuffedFiles}});
     if (reader == 0) {
         showMessage(Strings::text(Pop3Str::NoMemory));
         QFile::remove(path);
@@ -178,6 +181,35 @@ bool ServerIndexWindow::openReader(qint64 number, qint64 count, const QString &p
     }
     m_readers.add(reader, number);
     return true;
+}
+
+bool ServerIndexWindow::fetchForReading(const std::function<bool(const QString &path)> &retrieve)
+{
+    QString path;
+    if (!CreateWindowTempFile(quint64(m_handle), path).ok()) {
+        showMessage(Strings::text(Str::ErrorWriting));
+        return false;
+    }
+    if (retrieve(path))
+        return true;
+    QFile::remove(path);
+    return false;
+}
+
+void ServerIndexWindow::messageFetched(qint64 number, qint64 count, const QString &path)
+{
+    SGMail->Repaint();
+    if (m_readerTarget != 0) {
+        answerReader(std::exchange(m_readerTarget, 0), number, path);
+        return;
+    }
+    openReader(number, count, path);
+}
+
+void ServerIndexWindow::fetchFailed()
+{
+    if (m_readerTarget != 0)
+        answerReader(std::exchange(m_readerTarget, 0), 0, QString());
 }
 
 void ServerIndexWindow::answerReader(int target, qint64 number, const QString &path)
