@@ -149,10 +149,6 @@ log_in() {
     fi
 }
 
-# The same for a scenario that started the program itself (as $APP): the
-# count box "Messages in server: N" (any N when none is given) answered.
-login_new_user() { log_in "Messages in server: ${1:-}"; }
-
 # Ends the program as a user does (the main window's Exit button; Ctrl+X when
 # a click was lost) and waits for it.
 quit_program() {
