@@ -43,6 +43,7 @@ int runImap(const QStringList &args);
 // nntp groups HOST:PORT OUT | nntp index HOST:PORT GROUP [--no-fast-index] | nntp article HOST:PORT GROUP NUMBER OUT
 // | nntp post HOST:PORT FILE; each with [--user USER]
 int runNntp(const QStringList &args);
+int runImapFolders(const QStringList &args);
 
 // Prints "ondrel-tool: " + text on stderr; returns status.
 int fail(const QString &text, int status = ExitFailure);

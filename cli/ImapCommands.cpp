@@ -107,6 +107,8 @@ int runImap(const QStringList &argsIn)
     QStringList args = argsIn;
     const bool noPipelining = args.removeAll(QStringLiteral("--no-pipelining")) > 0;
     const QString cmd = args.value(0);
+    if (cmd == QLatin1String("folders") || cmd == QLatin1String("append"))
+        return runImapFolders(args);
     QString host;
     int port = 0;
     qint64 number = 0;

@@ -79,6 +79,12 @@ const char usage[] =
     "                                  server's reply as received, --unstuffed: with the stuffing already undone\n"
     "  reply forward [--retrieved|--unstuffed] FILE\n"
     "                                  the same for passing FILE on\n"
+    "  imap folders HOST:PORT USER [PREFIX]\n"
+    "                                  the folder box after login, one folder per line (INBOX first; names\n"
+    "                                  relative to PREFIX, which falls back to the server's namespace)\n"
+    "  imap append HOST:PORT USER FOLDER FILE\n"
+    "                                  the message FILE appended to FOLDER with \\Seen (CR LF line ends, no\n"
+    "                                  mailbox \"From \" line)\n"
     "  help                            this text\n"
     "\n"
     "Exit status: 0 success, 1 failure (reason on stderr), 2 bad usage.\n";

@@ -219,6 +219,7 @@ ONDREL_SERVERS_MISSING='$missing'
 EOF
 )
 if wanted dovecot; then bash "$HERE/imap-seed.sh" "$DIR" > /dev/null || say "the IMAP seed folders were not made"; fi
+if wanted dovecot; then bash "$HERE/imap-folders.sh" "$DIR" > /dev/null || say "the remote folder seed was not made"; fi
 if [ -z "$missing" ]; then
     say "all servers up; settings in $DIR/servers.env"
 else

@@ -47,6 +47,7 @@ struct Settings {
     QString MailerName = QStringLiteral("Ondrel for Linux V4.0.0");
     int MainWindowHandle = 0;
     int ImapIndexHandle = 0;
+    QStringList RemoteFolders;   // the IMAP window's folder box, for composing and reading windows
 
     // --- start options
     QString UsersDirOverride;    // "-d"

@@ -1,6 +1,7 @@
 #include "servers/imap/ImapSession.h"
 
 #include "servers/imap/ImapIndexRows.h"
+#include "servers/imap/ImapNames.h"
 #include "servers/imap/ImapTexts.h"
 #include "servers/pop3/Pop3Texts.h"
 
@@ -188,7 +189,12 @@ void ImapSession::leaveIdle()
     sendCommand("DONE");
 }
 
-void ImapSession::continuation(const ImapResponse &) { m_idleActive = !m_idleTag.isEmpty(); }
+void ImapSession::continuation(const ImapResponse &response)
+{
+    m_idleActive = !m_idleTag.isEmpty();
+    if (m_idleTag.isEmpty())
+        emit continuationRequest(response);
+}
 
 // --- responses
 
@@ -360,8 +366,10 @@ void ImapSession::selectFolder(const QString &folder)
     m_cells.SetRowCount(2);
     m_cells.SetRow(1, QStringList(m_cells.ColCount()));
     emit rowsChanged();
-    send(Select, {"select " + folderPath(folder), false, {},
-                  [this](TaggedCommand::Outcome outcome, const ImapResponse &tagged) { onSelected(outcome, tagged); }});
+    TaggedCommand cmd = m_folderNamer ? ImapCommandBuilder().atom("select ").name(m_folderNamer(folder)).command()
+                                      : TaggedCommand{"select " + folderPath(folder), false, {}, {}};
+    cmd.done = [this](TaggedCommand::Outcome outcome, const ImapResponse &tagged) { onSelected(outcome, tagged); };
+    send(Select, std::move(cmd));
 }
 
 void ImapSession::onSelected(TaggedCommand::Outcome outcome, const ImapResponse &tagged)

@@ -95,6 +95,8 @@ public:
     // Sends the folder-list command of the server's level (state 12); done gets its outcome and reply lines.
     void requestFolderList(std::function<void(TaggedCommand::Outcome, const QList<ImapResponse> &)> done);
 
+    // The name SELECT sends for a folder of the box (the folder commands install theirs); by default folderPath().
+    void setFolderNamer(std::function<QByteArray(const QString &folder)> namer) { m_folderNamer = std::move(namer); }
     // SELECT of folder (state 4) and its index; the rows are cleared first.
     void selectFolder(const QString &folder);
     // FETCH number RFC822 into the file at path (created by the caller). Only while idle.
@@ -143,6 +145,8 @@ signals:
     void expunged();
     // CHECK or IDLE saw recent messages: RECENT count.
     void recent(int count);
+    // A continuation request "+" that no literal of ours waits for (a message being appended).
+    void continuationRequest(const ondrel::ImapResponse &response);
     // A tagged NO or BAD ended a command: the server's text.
     void commandRefused(const QString &text);
     // Rows were removed, renumbered or added by the server's untagged responses.
@@ -186,6 +190,7 @@ private:
     QString m_remoteDir = QStringLiteral("~/mail/");
     QString m_folder = QStringLiteral("INBOX");
     FolderListHook m_folderListHook;
+    std::function<QByteArray(const QString &)> m_folderNamer;
 
     int m_level = 1;
     QString m_version;

@@ -96,6 +96,7 @@ TFIdximap::TFIdximap(ClientSocket *socket, const WindowArgs &args, QWidget *pare
 
     buildMenus();
     connectSession();
+    setUpFolders();
     setMenus(false);
     MIClose->setEnabled(true);
 }
@@ -445,7 +446,12 @@ void TFIdximap::newMail(int recent)
 
 // --- window messages
 
-qintptr TFIdximap::windowMessage(const WindowMessage &msg) { return ServerIndexWindow::windowMessage(msg); }
+qintptr TFIdximap::windowMessage(const WindowMessage &msg)
+{
+    if (msg.message == WM::AppendRequest)
+        return appendRequest(msg.text);
+    return ServerIndexWindow::windowMessage(msg);
+}
 
 // --- ending
 

@@ -11,6 +11,7 @@
 #include "servers/windows/pop3/ServerIndexWindow.h"
 
 #include "platform/Hourglass.h"
+#include "servers/imap/ImapSearch.h"
 
 #include <QSet>
 
@@ -24,6 +25,8 @@ class QTimer;
 namespace ondrel {
 
 class ClientSocket;
+class ImapAppender;
+class ImapFolderOps;
 class ImapSession;
 class TFProgress;
 class TFStdDlg;
@@ -89,6 +92,19 @@ public:
     void rebuildFolderMenus();
     // After login: the folder list, then the SELECT of CurrentFolder.
     void requestFolders();
+    // Window message 1515: append the file to the folder of text (appendRequestText); 1 taken, 0 not.
+    qintptr appendRequest(const QString &text);
+    // A folder sub-menu's item: the action FolderAction names, on folder.
+    void runFolderAction(const QString &folder);
+    void copyMessages(const QString &folder, bool move);
+    void deleteFolder(const QString &folder);
+    void renameFolder(const QString &folder);
+    ImapFolderOps *Folders = nullptr;
+    ImapAppender *Appender = nullptr;
+    // Recorded when a folder sub-menu opens: "COPYTOFOLDER", "MOVETOFOLDER", "CHANGEFOLDER", "DELETEFOLDER", "RENAMEFOLDER".
+    QString FolderAction;
+    // How the search dialog is run (tests replace it); default: TFSearchIMAP modally.
+    std::function<ImapSearch::Criteria(QWidget *)> runSearchDialog;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -97,6 +113,7 @@ protected:
 
 private:
     void buildMenus();
+    void setUpFolders(); // TFIdximapFolders.cpp
     void connectSession();
     void connectToServer();
     bool fetch(qint64 number);

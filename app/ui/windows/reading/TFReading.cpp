@@ -21,6 +21,8 @@
 #include "platform/RegularFile.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
+#include "platform/WindowMessages.h"
+#include "servers/imap/ImapFolderTexts.h"
 #include "store/mailbox/Mailbox.h"
 #include "store/mailbox/TempFiles.h"
 #include "store/windows/addressbook/TFabentry.h"
@@ -897,7 +899,9 @@ void TFReading::SaveInMailbox()
     WindowRegistry &reg = WindowRegistry::instance();
     const QList<int> imap = reg.windowsOfClass(QStringLiteral("TFIdximap"));
     if (name.startsWith(u'*') && !imap.isEmpty()) {
-        reg.send(imap.first(), WM::AppendRequest, 0, 0, m_message.file + u' ' + name.mid(1));
+        // The IMAP window copies the file at once (1) or cannot take the request (0).
+        if (reg.send(imap.first(), WM::AppendRequest, 0, 0, appendRequestText(m_message.file, name.mid(1))) != 1)
+            showMessage(Strings::text(ImapFolderStr::CannotCopy));
         return;
     }
     if (!ValidFileName(name) || !QFileInfo(m_message.file).isFile()) {

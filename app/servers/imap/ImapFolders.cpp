@@ -1,0 +1,202 @@
+#include "servers/imap/ImapFolders.h"
+
+namespace ondrel {
+
+namespace {
+
+// The bytes of a value that names something: atom, number, quoted string or literal.
+std::optional<QByteArray> nameBytes(const ImapValue &v)
+{
+    switch (v.type()) {
+    case ImapValue::Type::Atom:
+        // An atom with a section ("a[b]") is no mailbox name the grammar allows.
+        if (!v.items().isEmpty())
+            return std::nullopt;
+        return v.text();
+    case ImapValue::Type::Number:
+    case ImapValue::Type::String:
+    case ImapValue::Type::Literal:
+        return v.text();
+    default:
+        return std::nullopt;
+    }
+}
+
+bool isInbox(QByteArrayView wire) { return wire.compare("INBOX", Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+bool ImapFolder::selectable() const
+{
+    for (const QByteArray &a : attributes)
+        if (a.compare("\\Noselect", Qt::CaseInsensitive) == 0 || a.compare("\\NonExistent", Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
+}
+
+std::optional<ImapFolder> ImapFolders::parseFolder(const ImapResponse &response)
+{
+    if (response.kind() != ImapResponse::Kind::Untagged || response.isStatus())
+        return std::nullopt;
+    const QByteArray &kw = response.keyword();
+    const QList<ImapValue> &d = response.data();
+    if (kw == "MAILBOX") {
+        if (d.size() != 1)
+            return std::nullopt;
+        const auto name = nameBytes(d.at(0));
+        if (!name || name->isEmpty())
+            return std::nullopt;
+        return ImapFolder{ImapNames::fromWire(*name), {}, {}};
+    }
+    if (kw != "LIST" && kw != "LSUB")
+        return std::nullopt;
+    // (attributes) delimiter name [extended data]
+    if (d.size() < 3 || !d.at(0).isList())
+        return std::nullopt;
+    ImapFolder f;
+    for (const ImapValue &a : d.at(0).items()) {
+        if (a.type() != ImapValue::Type::Atom)
+            return std::nullopt;
+        f.attributes.append(a.text());
+    }
+    if (d.at(1).isString())
+        f.delimiter = d.at(1).text();
+    else if (!d.at(1).isNil())
+        return std::nullopt;
+    const auto name = nameBytes(d.at(2));
+    if (!name || name->isEmpty())
+        return std::nullopt;
+    f.name = ImapNames::fromWire(*name);
+    return f;
+}
+
+std::optional<QList<ImapNamespace>> ImapFolders::parsePersonalNamespaces(const ImapResponse &response)
+{
+    if (response.kind() != ImapResponse::Kind::Untagged || response.keyword() != "NAMESPACE"
+        || response.data().isEmpty())
+        return std::nullopt;
+    QList<ImapNamespace> out;
+    const ImapValue &personal = response.data().at(0);
+    if (personal.isNil())
+        return out;
+    if (!personal.isList())
+        return std::nullopt;
+    for (const ImapValue &ns : personal.items()) {
+        if (!ns.isList() || ns.items().size() < 2 || !ns.items().at(0).isString())
+            return std::nullopt;
+        ImapNamespace n;
+        n.prefix = ImapNames::fromWire(ns.items().at(0).text());
+        if (ns.items().at(1).isString())
+            n.delimiter = ns.items().at(1).text();
+        else if (!ns.items().at(1).isNil())
+            return std::nullopt;
+        out.append(n);
+    }
+    return out;
+}
+
+TaggedCommand ImapFolders::listCommand(int level, const QByteArray &prefix)
+{
+    ImapCommandBuilder b;
+    if (level == 0)
+        b.atom("find all.mailboxes ").name(prefix + '*');
+    else
+        b.atom("list ").name(prefix).atom(" *");
+    return b.command();
+}
+
+ImapFolderList ImapFolderList::build(const QList<ImapResponse> &responses, const QByteArray &prefix)
+{
+    ImapFolderList list;
+    list.m_prefix = prefix;
+    for (const ImapResponse &r : responses) {
+        const auto f = ImapFolders::parseFolder(r);
+        if (!f || !f->selectable() || isInbox(f->name.wire))
+            continue;
+        QByteArray rel = f->name.wire;
+        if (!prefix.isEmpty() && rel.startsWith(prefix))
+            rel = rel.mid(prefix.size());
+        if (rel.isEmpty() || rel == "." || rel == ".." || isInbox(rel))
+            continue;
+        const ImapName relName = ImapNames::fromWire(rel);
+        if (list.indexOf(relName.text) >= 0)
+            continue;
+        list.m_entries.append({relName.text, f->name.wire});
+    }
+    return list;
+}
+
+QStringList ImapFolderList::items() const
+{
+    QStringList out{Inbox};
+    out.reserve(m_entries.size() + 1);
+    for (const Entry &e : m_entries)
+        out.append(e.text);
+    return out;
+}
+
+QStringList ImapFolderList::menuItems() const
+{
+    return items().mid(0, MenuItems);
+}
+
+qsizetype ImapFolderList::indexOf(const QString &text) const
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        if (m_entries.at(i).text == text)
+            return i;
+    return -1;
+}
+
+QByteArray ImapFolderList::wireName(const QString &text) const
+{
+    if (text == Inbox)
+        return "INBOX";
+    const qsizetype i = indexOf(text);
+    if (i >= 0)
+        return m_entries.at(i).wire;
+    return m_prefix + ImapNames::encode(text);
+}
+
+bool ImapFolderList::contains(const QString &text) const
+{
+    return text == Inbox || indexOf(text) >= 0;
+}
+
+void ImapFolderList::add(const QString &text)
+{
+    if (!contains(text))
+        m_entries.append({text, m_prefix + ImapNames::encode(text)});
+}
+
+void ImapFolderList::remove(const QString &text)
+{
+    const qsizetype i = indexOf(text);
+    if (i >= 0)
+        m_entries.removeAt(i);
+}
+
+void ImapFolderList::rename(const QString &from, const QString &to)
+{
+    const qsizetype i = indexOf(from);
+    if (i < 0)
+        return;
+    if (contains(to)) {
+        m_entries.removeAt(i);
+        return;
+    }
+    m_entries[i] = {to, m_prefix + ImapNames::encode(to)};
+}
+
+ImapPrefixChoice choosePrefix(const QByteArray &configured, const ImapFolderList &configuredList,
+                              const std::optional<QList<ImapNamespace>> &personal)
+{
+    if (!configuredList.onlyInbox())
+        return {configured, false};
+    QByteArray other = personal && !personal->isEmpty() ? personal->first().prefix.wire : QByteArray();
+    if (other == configured)
+        return {configured, false};
+    return {other, true};
+}
+
+} // namespace ondrel

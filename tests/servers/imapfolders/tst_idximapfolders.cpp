@@ -1,0 +1,261 @@
+#include "ImapFolderServer.h"
+#include "ScriptedDialogs.h"
+#include "TestMain.h"
+
+#include "core/config/Settings.h"
+#include "servers/imap/ImapAppender.h"
+#include "servers/imap/ImapFolderOps.h"
+#include "servers/imap/ImapSession.h"
+#include "servers/windows/imap/TFIdximap.h"
+#include "store/windows/grid/TColorStringGrid.h"
+
+#include "platform/WindowMessages.h"
+#include "platform/windows/WindowRegistry.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ondrel;
+using namespace ondrel::test;
+using namespace ondrel::test::imapfolders;
+
+namespace {
+
+struct Window {
+    ImapFolderServer *server = new ImapFolderServer;
+    std::shared_ptr<QByteArrayList> log = server->log;
+    QPointer<TFIdximap> w;
+    explicit Window(const QByteArrayList &folders = {})
+    {
+        server->folders = folders;
+        w = new TFIdximap(server, {{QStringLiteral("remoteDir"), QStringLiteral("~/mail/")}});
+    }
+    ~Window() { delete w.data(); }
+    bool shownIndexed()
+    {
+        w->show();
+        return idle();
+    }
+    bool idle()
+    {
+        return QTest::qWaitFor([this] { return w && w->BRead->isEnabled() && w->session().isIdle() && !w->Appender->active(); },
+                               5000);
+    }
+    QStringList texts(QMenu *menu) const
+    {
+        QStringList out;
+        for (QAction *a : menu->actions())
+            out << a->data().toString();
+        return out;
+    }
+    QAction *item(QMenu *menu, const QString &folder) const
+    {
+        emit menu->aboutToShow();
+        for (QAction *a : menu->actions())
+            if (a->data().toString() == folder)
+                return a;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+// The folder commands of the IMAP index window over the fake server.
+class TestIdximapFolders : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        resetSettings();
+        Settings &s = settings();
+        s.MailHost = QStringLiteral("imap.test");
+        s.MailPort = 143;
+        s.UserName = QStringLiteral("anna");
+        s.Password = QStringLiteral("Secret-1");
+        s.TimeOut = 3000;
+        s.TmpDirectory = m_tmp.path();
+        s.DeleteQuestion = false;
+        s.CheckMailTime = 1000;
+    }
+    void cleanup() { WindowRegistry::instance().clear(); }
+
+    // Sixty folders: the box holds all, each sub-menu the first 51; opening a menu records its action;
+    // INBOX and the open folder are not offered for deleting or renaming.
+    void boxAndMenus()
+    {
+        ScriptedDialogs dialogs;
+        QByteArrayList folders;
+        for (int i = 1; i <= 60; ++i)
+            folders << "~/mail/Folder " + QByteArray::number(i);
+        folders << "~/mail/Tom &- Jerry";
+        Window t(folders);
+        QVERIFY(t.shownIndexed());
+        QCOMPARE(t.w->CBRemoteFolders->count(), 62);
+        QCOMPARE(t.w->CBRemoteFolders->currentText(), QStringLiteral("INBOX"));
+        QCOMPARE(settings().RemoteFolders.size(), 62);
+        QCOMPARE(settings().RemoteFolders.last(), QStringLiteral("Tom & Jerry"));
+        const struct {
+            QMenu *menu;
+            const char *action;
+        } menus[] = {{t.w->MICopyMessage, "COPYTOFOLDER"}, {t.w->MIMoveMessage, "MOVETOFOLDER"},
+                     {t.w->MIChangeFolder, "CHANGEFOLDER"}, {t.w->MIDeleteFolder, "DELETEFOLDER"},
+                     {t.w->MIRenameFolder, "RENAMEFOLDER"}};
+        for (const auto &m : menus) {
+            QCOMPARE(m.menu->actions().size(), 51);
+            QCOMPARE(t.texts(m.menu).first(), QStringLiteral("INBOX"));
+            QCOMPARE(t.texts(m.menu).last(), QStringLiteral("Folder 50"));
+            emit m.menu->aboutToShow();
+            QCOMPARE(t.w->FolderAction, QString::fromLatin1(m.action));
+        }
+        QVERIFY(!t.item(t.w->MIDeleteFolder, QStringLiteral("INBOX"))->isEnabled());
+        QVERIFY(!t.item(t.w->MIRenameFolder, QStringLiteral("INBOX"))->isEnabled());
+        QVERIFY(t.item(t.w->MIDeleteFolder, QStringLiteral("Folder 7"))->isEnabled());
+
+        // Change folder: the SELECT names it under the prefix; the open folder is then not offered.
+        t.item(t.w->MIChangeFolder, QStringLiteral("Folder 7"))->trigger();
+        QVERIFY(t.idle());
+        QCOMPARE(t.server->commandsOf("select").last(), QByteArray("select \"~/mail/Folder 7\""));
+        QCOMPARE(t.w->CBRemoteFolders->currentText(), QStringLiteral("Folder 7"));
+        QVERIFY(!t.item(t.w->MIDeleteFolder, QStringLiteral("Folder 7"))->isEnabled());
+        QVERIFY(t.item(t.w->MIDeleteFolder, QStringLiteral("INBOX")) && !t.item(t.w->MIDeleteFolder, QStringLiteral("INBOX"))->isEnabled());
+        QCOMPARE(dialogs.messages(), QStringList());
+    }
+
+    void createDeleteRename()
+    {
+        ScriptedDialogs dialogs;
+        Window t({"~/mail/Old"});
+        QVERIFY(t.shownIndexed());
+        dialogs.answerText(QStringLiteral("Neu ä"));
+        t.w->MICreateFolder->trigger();
+        QVERIFY(t.idle());
+        QCOMPARE(dialogs.shown.value(0), QStringLiteral("Name:"));
+        QCOMPARE(t.server->commandsOf("create"), QByteArrayList{"create \"~/mail/Neu &AOQ-\""});
+        QCOMPARE(dialogs.messages(), QStringList{"Folder created!"});
+        QCOMPARE(t.w->Status->text(), QStringLiteral("Folder created!"));
+        QVERIFY(t.texts(t.w->MICopyMessage).contains(QStringLiteral("Neu ä")));
+
+        dialogs.answerText(QString()); // an empty name does nothing
+        t.w->MICreateFolder->trigger();
+        QCOMPARE(t.server->commandsOf("create").size(), 1);
+
+        dialogs.answer(Dialogs::Answer::No);
+        t.item(t.w->MIDeleteFolder, QStringLiteral("Old"))->trigger();
+        QVERIFY(t.server->commandsOf("delete").isEmpty());
+        dialogs.answer(Dialogs::Answer::Yes);
+        t.item(t.w->MIDeleteFolder, QStringLiteral("Old"))->trigger();
+        QVERIFY(t.idle());
+        QVERIFY(dialogs.questions().contains(QStringLiteral("Are you sure?")));
+        QCOMPARE(t.server->commandsOf("delete"), QByteArrayList{"delete \"~/mail/Old\""});
+        QVERIFY(!t.texts(t.w->MIDeleteFolder).contains(QStringLiteral("Old")));
+
+        t.server->special["rename"] = {"%T NO [CANNOT] no\r\n"};
+        dialogs.answerText(QStringLiteral("Newer"));
+        t.item(t.w->MIRenameFolder, QStringLiteral("Neu ä"))->trigger();
+        QVERIFY(t.idle());
+        QCOMPARE(t.server->commandsOf("rename"), QByteArrayList{"rename \"~/mail/Neu &AOQ-\" \"~/mail/Newer\""});
+        QCOMPARE(dialogs.messages().last(), QStringLiteral("I can not rename the folder!"));
+        QVERIFY(t.texts(t.w->MIRenameFolder).contains(QStringLiteral("Neu ä")));
+        QVERIFY(t.w->BRead->isEnabled());
+    }
+
+    // A move: one COPY per selected row in order, then the rows marked deleted with one STORE each.
+    void moveMarksDeleted()
+    {
+        ScriptedDialogs dialogs;
+        Window t({"~/mail/Archive"});
+        QVERIFY(t.shownIndexed());
+        t.w->SGMail->SelectRows(1, 2);
+        const int from = t.log->size();
+        t.item(t.w->MIMoveMessage, QStringLiteral("Archive"))->trigger();
+        QTRY_COMPARE(t.server->commandsOf("store").size(), 2);
+        QVERIFY(t.idle());
+        QCOMPARE(t.log->mid(from), (QByteArrayList{"copy 1:1 \"~/mail/Archive\"", "copy 2:2 \"~/mail/Archive\"",
+                                                   "store 1 +FLAGS (\\Deleted)", "store 2 +FLAGS (\\Deleted)"}));
+        QVERIFY(t.w->SGMail->Cell(2, 1).contains(u'D'));
+        QVERIFY(t.w->SGMail->Cell(2, 2).contains(u'D'));
+        QVERIFY(!t.w->SGMail->Cell(2, 3).contains(u'D'));
+
+        // A copy refused: "Error.", the rows stay as they are.
+        t.server->special["copy"] = {"%T NO [TRYCREATE] gone\r\n"};
+        t.w->SGMail->SelectRows(3, 3);
+        t.item(t.w->MIMoveMessage, QStringLiteral("Archive"))->trigger();
+        QVERIFY(QTest::qWaitFor([&] { return t.w->Status->text() == QStringLiteral("Error."); }, 3000));
+        QVERIFY(t.idle());
+        QVERIFY(!t.w->SGMail->Cell(2, 3).contains(u'D'));
+        QCOMPARE(t.server->commandsOf("store").size(), 2);
+    }
+
+    void searchPaintsFoundRows()
+    {
+        ScriptedDialogs dialogs;
+        Window t;
+        QVERIFY(t.shownIndexed());
+        t.w->runSearchDialog = [](QWidget *) { return ImapSearch::build(ImapSearch::From, ImapSearch::Seen, QString()); };
+        t.w->MISearchFolders->trigger();
+        QVERIFY(t.idle());
+        QCOMPARE(t.server->commandsOf("search"), QByteArrayList{"search SEEN "});
+        QCOMPARE(t.w->FoundList, (QSet<qint64>{1, 3}));
+        const QColor blue(0, 0, 255);
+        QCOMPARE(t.w->SGMail->PaintOf(1, 1).fontColor, blue);
+        QVERIFY(t.w->SGMail->PaintOf(2, 1).fontColor != blue);
+        QCOMPARE(t.w->SGMail->PaintOf(3, 1).fontColor, blue);
+
+        t.server->special["search"] = {"* SEARCH\r\n%T OK done\r\n"};
+        t.w->MISearchFolders->trigger();
+        QVERIFY(t.idle());
+        QVERIFY(t.w->FoundList.isEmpty());
+        QVERIFY(t.w->SGMail->PaintOf(1, 1).fontColor != blue);
+        QCOMPARE(dialogs.messages(), QStringList{"Nothing found."});
+
+        t.w->runSearchDialog = [](QWidget *) { return ImapSearch::Criteria(); }; // cancelled
+        t.w->MISearchFolders->trigger();
+        QCOMPARE(t.server->commandsOf("search").size(), 2);
+    }
+
+    // 1515: taken (1) with a copy of the file, appended, the copy deleted; refused (0) when it cannot be done.
+    void appendRequests()
+    {
+        ScriptedDialogs dialogs;
+        Window t({"~/mail/Sent items"});
+        QCOMPARE(t.w->windowMessage({WM::AppendRequest, 0, 0, QStringLiteral("nofolder")}), qintptr(0));
+        const QString file = m_tmp.path() + QStringLiteral("/my copy.msg");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Subject: kept\n\nbody\n");
+        }
+        // Not connected yet: it cannot be done.
+        QCOMPARE(t.w->windowMessage({WM::AppendRequest, 0, 0, appendRequestText(file, QStringLiteral("Sent items"))}),
+                 qintptr(0));
+        // While the session logs in and builds the index the request waits.
+        t.w->show();
+        QCOMPARE(t.w->windowMessage({WM::AppendRequest, 0, 0, appendRequestText(file, QStringLiteral("Sent items"))}),
+                 qintptr(1));
+        QVERIFY(t.idle());
+        QTRY_COMPARE(t.server->appended.size(), 1);
+        QVERIFY(t.idle());
+        QCOMPARE(t.server->appended.first(), QByteArray("Subject: kept\r\n\r\nbody\r\n"));
+        QCOMPARE(t.server->commandsOf("append").first().left(38), QByteArray("append \"~/mail/Sent items\" (\\Seen) {23"));
+        QCOMPARE(t.w->Status->text(), QStringLiteral("Message saved."));
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(QDir(m_tmp.path()).entryList(QDir::Files), QStringList{"my copy.msg"});
+        QCOMPARE(t.w->windowMessage({WM::AppendRequest, 0, 0, appendRequestText(m_tmp.path() + "/missing", "Sent items")}),
+                 qintptr(0));
+        QCOMPARE(dialogs.messages(), QStringList());
+    }
+
+private:
+    QTemporaryDir m_tmp;
+};
+ONDREL_TEST_CLASS(TestIdximapFolders)
+
+#include "tst_idximapfolders.moc"
