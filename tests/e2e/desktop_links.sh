@@ -36,12 +36,32 @@ news_title='test\.alpha'
 # 1. A link given at the start waits for the login.
 start_program "mailto:$ONDREL_SMTP_RCPT?subject=From%20the%20start&body=Line%201%0D%0ALine%202"
 before=$(visible)
-log_in "Messages in server: $ONDREL_MAIL_MESSAGES"
+log_in "Messages in server: "
 main=$(wait_window '^Ondrel 4\.0') || exit 1
 [ -S "$XDG_RUNTIME_DIR/ondrel.socket" ] || fail "the program does not listen on $XDG_RUNTIME_DIR/ondrel.socket"
 [ "$(stat -c %a "$XDG_RUNTIME_DIR")" = 700 ] || fail "the runtime folder is not 0700"
 before=$(comm -12 <(echo "$before") <(visible); echo "$main")
 first=$(new_window "$before" "$compose_title" compose-from-start) || exit 1
+# Sent as it came: the link's address, subject and both body lines arrive.
+send_and_check() {
+    local win=$1 subject=$2 sent asked
+    sent=$(dialog_count "Message sent successfully.")
+    asked=$(dialog_count "has not been modified")
+    focus "$win"
+    key alt+s
+    # Nothing was typed into the window: it asks whether to send it as it is.
+    wait_dialog "The message has not been modified. Do you want to send this message?" $((asked + 1))
+    click_button Yes
+    wait_dialog "Message sent successfully." $((sent + 1))
+    click_button OK
+    check_delivered "$subject" || fail "the message of the link did not arrive as the link gave it"
+}
+send_and_check "$first" "From the start" << 'PY'
+body = msg.get_payload(decode=True).decode("latin-1") if not msg.is_multipart() else list(msg.walk())[1].get_payload(decode=True).decode("latin-1")
+assert "tester@localhost" in msg["To"], msg["To"]
+lines = body.splitlines()
+assert lines[:2] == ["Line 1", "Line 2"], lines
+PY
 
 # 2. The desktop entry as the handler in a scratch XDG data folder.
 apps=$XDG_DATA_HOME/applications
@@ -52,9 +72,13 @@ xdg-mime default org.ondrel.ondrel.desktop x-scheme-handler/news
 [ "$(xdg-mime query default x-scheme-handler/mailto)" = org.ondrel.ondrel.desktop ] || fail "xdg-mime did not take the handler"
 
 before=$(visible)
-timeout 20 xdg-open "mailto:$ONDREL_SMTP_RCPT?subject=Through%20xdg-open&cc=copy@localhost" ||
+timeout 20 xdg-open "mailto:$ONDREL_SMTP_RCPT?subject=Through%20xdg-open&cc=$ONDREL_SMTP_RCPT&body=Handed%20over" ||
     fail "xdg-open mailto: failed (or the second start did not end)"
-new_window "$before" "$compose_title" compose-from-xdg-open > /dev/null || exit 1
+second=$(new_window "$before" "$compose_title" compose-from-xdg-open) || exit 1
+send_and_check "$second" "Through xdg-open" << 'PY'
+assert "tester@localhost" in msg.get("Cc", ""), "no Cc: %r" % msg.get("Cc")
+assert "tester@localhost" in msg["To"], msg["To"]
+PY
 
 before=$(visible)
 timeout 20 xdg-open "news:test.alpha" || fail "xdg-open news: failed (or the second start did not end)"
