@@ -57,7 +57,17 @@ void NntpConversation::replyLine(const QByteArray &line)
         fail(Failure::Kind::Refused, Strings::text(NewsStr::NotNewsServer));
         return;
     }
-    greeted();
+    if (security() != Security::StartTls) {
+        greeted();
+        return;
+    }
+    armWatchdog();
+    startTlsCommand("STARTTLS", [](const QByteArray &reply) { return code(reply) == 382; }, [this] {
+        // What the server offers is asked again over TLS (its list is not needed here: the activity
+        // finds out as it goes), then the activity starts as after the greeting.
+        command({"CAPABILITIES", false, [](const QByteArray &reply) { return code(reply) == 101; },
+                 [this](const QByteArray &, const QList<QByteArray> &) { greeted(); }});
+    });
 }
 
 void NntpConversation::send(int state, const QByteArray &text, LineCommand::Handler done, LineCommand::BlockTest block)

@@ -6,6 +6,7 @@
 // transit mode does (the command is sent again once), AUTHINFO USER/PASS when the
 // server answers 480 (the refused command is sent again once), and the
 // commands, each as a command object whose reply goes to its own handler.
+// With STARTTLS: "STARTTLS" after the greeting, then "CAPABILITIES" over TLS, then the activity.
 //
 // It reports and never shows: status(), and failed() with the server's own
 // text when a reply ends the activity.
@@ -28,8 +29,13 @@ public:
         int port = 119;
         int timeOutMs = 20000;
         QByteArray user, password;
+        Security security = Security::None; // STARTTLS (RFC 4642) after the greeting, or TLS from the first byte
     };
-    void setServer(const Server &server) { m_server = server; }
+    void setServer(const Server &server)
+    {
+        m_server = server;
+        setSecurity(server.security);
+    }
     const Server &server() const { return m_server; }
 
     // The first three digits of a reply, or -1.

@@ -21,6 +21,7 @@
 #include "store/mailbox/TempFiles.h"
 #include "store/windows/addressbook/TFAddresses.h"
 
+#include <QTimer>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -949,12 +950,12 @@ void TFWriting::startSmtp()
     auto *smtp = new SmtpSubmission(socket, this);
     m_conversation = smtp;
     smtp->setOptions(SmtpSubmission::optionsFromSettings());
-    connect(smtp, &SmtpSubmission::dataStarted, this, [this] {
+    connect(smtp, &SmtpSubmission::dataStarted, this, [this, smtp] {
         if (!m_progress) {
             m_progress = new TFProgress(this);
             m_progress->setObjectName(QStringLiteral("SendProgress"));
         }
-        m_progress->setWindowTitle(tx(Str::SendingMessage));
+        m_progress->setWindowTitle(SecureStatus(tx(Str::SendingMessage), smtp->isEncrypted()));
         m_progress->begin();
     });
     connect(smtp, &SmtpSubmission::progress, this, [this](qint64 sent, qint64 total) {
@@ -989,7 +990,11 @@ void TFWriting::endConversation(QObject *conversation)
 
 void TFWriting::sendFailed(const Failure &failure)
 {
-    showFailure(failure);
+    if (showFailure(failure) && !TempMessageFile.isEmpty()) {
+        // The server's certificate is trusted now: the same message again.
+        QTimer::singleShot(0, this, &TFWriting::startSmtp);
+        return;
+    }
     emit sendFinished(false);
 }
 

@@ -112,6 +112,7 @@ void Conversation::open(const QString &host, int port, int firstState)
     m_commands.clear();
     m_upgrading = false;
     m_afterTls = nullptr;
+    m_smtpHook = nullptr;
     m_host = host;
     m_port = port;
     m_socket->setImmediateTls(m_security == Security::Tls);
@@ -169,6 +170,35 @@ void Conversation::startTlsCommand(const QByteArray &text, LineCommand::BlockTes
                  else
                      failNoTls();
              }});
+}
+
+void Conversation::startTlsSmtp(const QByteArray &ehloName, std::function<void(const SmtpReply &)> then)
+{
+    const QByteArray ehlo = "ehlo " + ehloName;
+    m_smtpHook = [this, ehlo, then](const SmtpReply &reply) {
+        bool offered = false;
+        for (const QByteArray &l : reply.lines.mid(1))
+            offered |= l.trimmed().toUpper() == "STARTTLS";
+        if (reply.code != 250 || !offered) {
+            failNoTls();
+            return;
+        }
+        m_smtpHook = [this, ehlo, then](const SmtpReply &reply) {
+            if (reply.code != 220) {
+                failNoTls();
+                return;
+            }
+            upgradeToTls([this, ehlo, then] {
+                m_smtpHook = [this, then](const SmtpReply &reply) {
+                    m_smtpHook = nullptr;
+                    then(reply);
+                };
+                sendCommand(ehlo);
+            });
+        };
+        sendCommand("starttls");
+    };
+    sendCommand(ehlo);
 }
 
 void Conversation::failNoTls() { fail(Failure::Kind::Tls, Strings::text(TlsStr::NoTls)); }
@@ -438,7 +468,12 @@ void Conversation::process()
             }
         } else if (m_framing == Framing::Smtp) {
             if (!frameOne(m_smtp, [](const SmtpReplyFramer &f) { return f.reply(); },
-                          [this](const SmtpReply &reply) { smtpReply(reply); }))
+                          [this](const SmtpReply &reply) {
+                              if (auto hook = m_smtpHook)
+                                  hook(reply);
+                              else
+                                  smtpReply(reply);
+                          }))
                 break;
         } else if (m_framing == Framing::Imap) {
             if (!frameOne(m_imap, [](const ImapResponseFramer &f) { return f.response(); },

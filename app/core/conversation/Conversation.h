@@ -127,6 +127,11 @@ public:
     // STARTTLS of a line protocol: sends text as a command object; a status line accepted() takes
     // is followed by upgradeToTls(then), any other ends the conversation (Tls, "The server does not offer TLS.").
     void startTlsCommand(const QByteArray &text, LineCommand::BlockTest accepted, std::function<void()> then);
+    // STARTTLS of SMTP, after the greeting: "ehlo name"; when the reply announces STARTTLS,
+    // "starttls", and on its 220 the upgrade and "ehlo name" again, whose reply goes to then().
+    // No EHLO, no STARTTLS in its reply or no 220: the conversation ends ("The server does not
+    // offer TLS."); it never falls back to HELO. Until then() the replies go to none but this.
+    void startTlsSmtp(const QByteArray &ehloName, std::function<void(const SmtpReply &ehloReply)> then);
     // Ends the conversation because the upgrade is refused or impossible.
     void failNoTls();
 
@@ -242,6 +247,7 @@ private:
     QByteArray m_trustedOverride;
     bool m_upgrading = false;
     std::function<void()> m_afterTls;
+    std::function<void(const SmtpReply &)> m_smtpHook; // while startTlsSmtp() runs
     QTimer *m_watchdog;
     QTimer *m_keepAlive;
     QByteArray m_keepAliveCommand;
