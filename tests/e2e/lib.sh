@@ -76,7 +76,7 @@ wait_dialog() {
         [ -z "$APP" ] || kill -0 "$APP" 2> /dev/null || fail "the program ended while waiting for \"$text\""
         sleep 0.1
     done
-    fail "no box \"$text\" within ${E2E_LIMIT}s; shown: $(grep -v '^button\|^closed' "$ONDREL_DIALOG_LOG" 2> /dev/null | tr '\n' '|')"
+    fail "no box \"$text\" within ${E2E_LIMIT}s; shown: $(grep -v '^button\|^closed\|^widget\|^tab' "$ONDREL_DIALOG_LOG" 2> /dev/null | tr '\n' '|')"
 }
 
 # Gives window id the keyboard, then types or presses keys.
@@ -114,10 +114,11 @@ click_button() {
 
 # Starts the program on the scenario's users file and logs in as a new user:
 # the profile question answered OK, then the box with COUNT_TEXT (default
-# "Messages in server: N" of the seeded mail) answered. Extra arguments go to
-# the program. Sets APP and a trap that ends the program with the scenario.
+# "Messages in server: ", any count: other runs may share the test mailbox)
+# answered. Extra arguments go to the program. Sets APP and a trap that ends
+# the program with the scenario.
 start_and_log_in() {
-    local count_text=${1:-"Messages in server: $ONDREL_MAIL_MESSAGES"}
+    local count_text=${1:-"Messages in server: "}
     start_program "${@:2}"
     log_in "$count_text"
 }
