@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 
+#include "compose/ComposeTexts.h"
 #include "compose/windows/ComposeStrings.h"
 #include "compose/windows/ComposeWindows.h"
 #include "compose/windows/TFPutAdjunto.h"
@@ -412,6 +413,8 @@ private slots:
         QTest::keyClick(w->MemoWrite, Qt::Key_Tab);
         QTest::keyClick(w->MemoWrite, Qt::Key_B);
         QCOMPARE(w->MemoWrite->toPlainText(), QStringLiteral("a    b"));
+        QTest::keyClick(w->MemoWrite, Qt::Key_Escape);
+        QCOMPARE(w->focusWidget(), static_cast<QWidget *>(w->CBSaveSent));
 
         // Closing a modified body asks; No keeps the window, Yes closes it.
         QPointer<TFWriting> guard(w);
@@ -644,6 +647,11 @@ private slots:
                                         << QList<int>{yes, yes, yes} << QStringList{notModified, high, daemon} << true;
         QTest::newRow("lower-case daemon asks nothing") << "mailer-daemon@x.example" << "s" << true << QList<int>{}
                                                         << QStringList{} << true;
+        // The quoted-printable question of the 8-bit body comes last, after the header's.
+        QTest::newRow("8-bit body and subject, Yes") << "a@x.example" << "\u00e9t\u00e9" << true << QList<int>{yes, yes}
+                                                     << QStringList{high, tx(ComposeStr::QuotedPrintableQuestion)} << true;
+        QTest::newRow("8-bit body, No: translated") << "a@x.example" << "s" << true << QList<int>{no}
+                                                    << QStringList{tx(ComposeStr::QuotedPrintableQuestion)} << true;
     }
     void questionsInOrder()
     {
@@ -654,7 +662,10 @@ private slots:
         QFETCH(QStringList, questions);
         QFETCH(bool, sent);
         settings().SaveSentMail = false;
-        TFWriting *w = open(mail(to, subject, QStringLiteral("body")));
+        settings().CodeQuotedPrintable = true;
+        settings().AskBeforeCode = true;
+        const bool eightBit = QByteArray(QTest::currentDataTag()).startsWith("8-bit body");
+        TFWriting *w = open(mail(to, subject, eightBit ? QStringLiteral("caf\u00e9") : QStringLiteral("body")));
         QPointer<TFWriting> guard(w);
         w->MICloseAfterSent->setChecked(false);
         w->MemoWrite->document()->setModified(modified);
@@ -670,6 +681,9 @@ private slots:
         QCOMPARE(m_dialogs->messages(), sent ? QStringList{tx(Str::MessageSent)} : QStringList());
         if (!sent)
             QVERIFY(w->TempMessageFile.isEmpty());
+        if (eightBit)
+            QCOMPARE(m_lastFile.contains("Content-Transfer-Encoding: Quoted-Printable"),
+                     m_dialogs->questions().size() == 2);
         QVERIFY(guard);
         w->MemoWrite->document()->setModified(false);
         w->close();
@@ -841,6 +855,36 @@ private slots:
         QVERIFY(sendAndWait(w));
         QVERIFY2(m_lastFile.contains("Content-Type: TEXT/HTML"), m_lastFile.constData());
         QVERIFY2(m_lastFile.contains("<b>b"), m_lastFile.constData());
+    }
+
+    // A new mailbox name is made and listed; a name the file system cannot take is refused with a
+    // message and the message is sent all the same; "*" without an IMAP window is such a name.
+    void localCopyNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("filed");
+        QTest::newRow("new mailbox") << "outbox" << true;
+        QTest::newRow("slash") << "a/b" << false;
+        QTest::newRow("remote without IMAP window") << "*Sent" << false;
+    }
+    void localCopyNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, filed);
+        TFWriting *w = open(mail(QStringLiteral("a@x.example"), QStringLiteral("names"), QStringLiteral("body")));
+        w->MICloseAfterSent->setChecked(false);
+        w->CBMailBox->setEditText(name);
+        w->MemoWrite->document()->setModified(true);
+        QVERIFY(sendAndWait(w));
+        const QStringList expected = filed ? QStringList{tx(Str::MessageSent)}
+                                           : QStringList{QStringLiteral("Message do not saved in mailbox. Invalid name!"),
+                                                         tx(Str::MessageSent)};
+        QCOMPARE(m_dialogs->messages(), expected);
+        QCOMPARE(settings().MailboxNames.contains(name), filed);
+        QCOMPARE(w->CBMailBox->findText(name) >= 0, filed);
+        if (filed)
+            QVERIFY(readFile(m_profile->path(name)).contains("Subject: names\r\n"));
+        w->close();
     }
 
     // A remote folder: the copy goes to the IMAP window as 1515 with the file written privately in the
