@@ -738,13 +738,15 @@ bool TFWriting::findNext(const QString &text, bool matchCase, bool wholeWord)
         flags |= QTextDocument::FindCaseSensitively;
     if (wholeWord)
         flags |= QTextDocument::FindWholeWords;
-    // From the end of the last match (the selection's end), forward.
-    const QTextCursor from = MemoWrite->textCursor();
-    QTextCursor found = MemoWrite->document()->find(text, from.selectionEnd(), flags);
-    if (text.isEmpty() || found.isNull()) {
+    // Forward from the end of the last match; the first search, and the one after "Not found!", from the top.
+    const QTextCursor found = text.isEmpty() ? QTextCursor()
+                                             : MemoWrite->document()->find(text, qMax(0, m_lastMatchEnd), flags);
+    if (found.isNull()) {
+        m_lastMatchEnd = -1;
         showMessage(tx(Str::NotFound));
         return false;
     }
+    m_lastMatchEnd = found.selectionEnd();
     MemoWrite->setTextCursor(found);
     return true;
 }

@@ -95,7 +95,7 @@ public:
     void rebuildAliasMenus();
     // The hints and visible buttons of the attachment indicator from Attachments.Count.
     void updateIndicator();
-    // Finds text forward from the end of the last match; "Not found!" when absent.
+    // Finds text forward from the end of the last match (the top at first and after a miss); "Not found!" when absent.
     bool findNext(const QString &text, bool matchCase, bool wholeWord);
     // Takes the first message of the postponed-messages mailbox into the window (Origin 3).
     bool continuePostponed();
@@ -174,7 +174,7 @@ private:
     bool m_shown = false;
     bool m_closeWithoutAsking = false;
     bool m_limiting = false;
-    int m_aliasBookCount = 0;
+    int m_lastMatchEnd = -1; // where the next search starts (-1: at the top)
     QPointer<TFProgress> m_progress;
     QObject *m_conversation = nullptr;
 };

@@ -382,15 +382,15 @@ private slots:
     {
         TFWriting *w = open();
         w->MemoWrite->setPlainText(QStringLiteral("Apple apple pineapple\napple"));
+        // The caret at the end, as after typing: the first search starts at the top all the same.
+        w->MemoWrite->moveCursor(QTextCursor::End);
         QVERIFY(w->findNext(QStringLiteral("apple"), true, true));
         QCOMPARE(w->MemoWrite->textCursor().selectionStart(), 6);
         QVERIFY(w->findNext(QStringLiteral("apple"), true, true));
         QCOMPARE(w->MemoWrite->textCursor().selectionStart(), 22);
         QVERIFY(!w->findNext(QStringLiteral("apple"), true, true));
         QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Not found!")});
-        QTextCursor c = w->MemoWrite->textCursor();
-        c.setPosition(0);
-        w->MemoWrite->setTextCursor(c);
+        // After the miss, from the top again; without case and whole words "pineapple" matches too.
         QVERIFY(w->findNext(QStringLiteral("APPLE"), false, false));
         QCOMPARE(w->MemoWrite->textCursor().selectionStart(), 0);
         QVERIFY(w->findNext(QStringLiteral("APPLE"), false, false));
