@@ -512,6 +512,18 @@ public:
     QFileDevice::Permissions appendedMode;
 };
 
+// Sets the program-wide remote folders; false while the settings keep no such list.
+template <typename S>
+bool setRemoteFolders(S &s, const QStringList &folders)
+{
+    if constexpr (requires { s.RemoteFolders; }) {
+        s.RemoteFolders = folders;
+        return true;
+    } else {
+        return false;
+    }
+}
+
 QString scriptText(const QByteArray &line)
 {
     return QString::fromLatin1(line).replace(u'\\', QStringLiteral("\\\\"));
@@ -885,6 +897,26 @@ private slots:
         if (filed)
             QVERIFY(readFile(m_profile->path(name)).contains("Subject: names\r\n"));
         w->close();
+    }
+
+    // The IMAP window's folders are offered with "*" while it is open (once the program keeps their list).
+    void remoteFoldersOffered()
+    {
+        Settings &s = settings();
+        if (!setRemoteFolders(s, {QStringLiteral("Sent"), QStringLiteral("Drafts")}))
+            QSKIP("the program keeps no list of remote folders yet");
+        TFWriting *closed = open({});
+        QCOMPARE(closed->CBMailBox->findText(QStringLiteral("*Sent")), -1);
+        Receiver imap(QStringLiteral("TFIdximap"));
+        s.ImapIndexHandle = imap.handle;
+        TFWriting *w = open({});
+        QVERIFY(w->CBMailBox->findText(QStringLiteral("*Sent")) >= 0);
+        QVERIFY(w->CBMailBox->findText(QStringLiteral("*Drafts")) >= 0);
+        QCOMPARE(w->CBMailBox->currentText(), QStringLiteral("sent"));
+        s.ImapIndexHandle = 0;
+        setRemoteFolders(s, {});
+        w->close();
+        closed->close();
     }
 
     // A remote folder: the copy goes to the IMAP window as 1515 with the file written privately in the
