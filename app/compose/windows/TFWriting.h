@@ -19,7 +19,6 @@
 #include "platform/windows/TFProgress.h"
 #include "platform/windows/WindowRegistry.h"
 
-#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -177,20 +176,6 @@ private:
     int m_lastMatchEnd = -1; // where the next search starts (-1: at the top)
     QPointer<TFProgress> m_progress;
     QObject *m_conversation = nullptr;
-};
-
-// A find dialog over the composing window's body: text, match case, whole word, Find next.
-class TFFindText : public QDialog {
-    Q_OBJECT
-public:
-    explicit TFFindText(TFWriting *window);
-    QLineEdit *EFind;
-    QCheckBox *CBMatchCase, *CBWholeWord;
-    QPushButton *BFindNext, *BClose;
-    void findClicked();
-
-private:
-    TFWriting *m_window;
 };
 
 } // namespace ondrel
