@@ -22,6 +22,8 @@ int runMbox(const QStringList &args);
 int runCode(const QStringList &args);
 // header summary FILE
 int runHeader(const QStringList &args);
+// link parse URL
+int runLink(const QStringList &args);
 // mime parts FILE | mime decode [--key KEY] FILE K OUTDIR
 int runMime(const QStringList &args);
 // des encrypt|decrypt KEY IN OUT
@@ -34,12 +36,11 @@ int runCompose(const QStringList &args);
 // smtp send HOST:PORT FILE --from A --to B... [--ehlo] [--user U]
 int runSmtp(const QStringList &args);
 
-// The password: ONDREL_PASSWORD, else asked on the terminal without echo; never from the command line.
-bool password(QByteArray &out);
-// "host:port" split; false when either part is missing or the port is out of range.
-bool hostPort(const QString &arg, QString &host, int &port);
-// Runs the event loop until c has ended; the failure's text on stderr gives 1.
-int runUntilEnded(Conversation &c);
+// imap index HOST:PORT USER FOLDER [--no-pipelining] | imap fetch HOST:PORT USER FOLDER N OUT [--no-pipelining]
+int runImap(const QStringList &args);
+// nntp groups HOST:PORT OUT | nntp index HOST:PORT GROUP [--no-fast-index] | nntp article HOST:PORT GROUP NUMBER OUT
+// | nntp post HOST:PORT FILE; each with [--user USER]
+int runNntp(const QStringList &args);
 
 // Prints "ondrel-tool: " + text on stderr; returns status.
 int fail(const QString &text, int status = ExitFailure);
@@ -52,5 +53,15 @@ void out(QByteArrayView bytes);
 QString inputProblem(const QString &path);
 // The complaint for an output that is the input file itself (by device and inode); empty when it is not.
 QString sameFileProblem(const QString &input, const QString &output);
+
+// The password of a server command: ONDREL_PASSWORD, else asked on the terminal without echo; never
+// from the command line. False when there is neither.
+bool password(QByteArray &out);
+// "host:port" split; false unless both are there and the port is 1-65535.
+bool hostPort(const QString &arg, QString &host, int &port);
+// Runs the event loop until c ended: 0, or 1 with the failure's text on stderr.
+int runUntilEnded(Conversation &c);
+// A progress text on stderr when it is a terminal (one line, overwritten).
+void progress(const QString &text);
 
 } // namespace ondrel::cli

@@ -29,6 +29,8 @@ const char usage[] =
     "                                  under the last component of its \"begin\" line's name\n"
     "  code uuencode IN OUT            bytes to uuencoded text\n"
     "  header summary FILE             sender, index date and subject of a message file, decoded\n"
+    "  link parse URL                  a mailto: or news: link as the program reads it, one field a line\n"
+    "                                  (kind, to, cc, bcc, subject, body; or group, host, port); refused: 1\n"
     "  mime parts FILE                 the MIME part table, one tab-separated line per part: index, type/subtype,\n"
     "                                  encoding, name, description, charset, content id, first and last line\n"
     "  mime decode [--key KEY] FILE K OUTDIR\n"
@@ -41,6 +43,10 @@ const char usage[] =
     "                                  every message appended to the retrieve-all store STORE (--delete: then\n"
     "                                  deleted on the server; --only-new: not the messages whose UIDs STORE.uidl\n"
     "                                  lists); the password from ONDREL_PASSWORD or the terminal\n"
+    "  pop3 ... --tls | --starttls [--trust-fingerprint HEX]\n"
+    "                                  TLS from the first byte, or STLS before the login; the certificate is\n"
+    "                                  checked against the system's CAs and the host name, or must have the\n"
+    "                                  SHA-256 fingerprint HEX (with or without colons)\n"
     "  compose --to A --subject S [--cc A]... [--bcc A]... [--attach FILE[:TYPE[:CODER]]]... BODY OUT\n"
     "                                  writes the outgoing message file of the text file BODY to OUT as the\n"
     "                                  composing window does, and prints the envelope recipients; also\n"
@@ -51,6 +57,21 @@ const char usage[] =
     "  smtp send HOST:PORT FILE --from A --to B... [--ehlo] [--user U] [--timeout SECONDS]\n"
     "                                  sends the message file FILE (as compose wrote it) to every --to address;\n"
     "                                  --user: AUTH with the password from ONDREL_PASSWORD or the terminal\n"
+    "  imap index HOST:PORT USER FOLDER [--no-pipelining]\n"
+    "                                  the index of FOLDER as the IMAP index window shows it, one tab-separated\n"
+    "                                  line per message (FETCH commands pipelined unless --no-pipelining)\n"
+    "  imap fetch HOST:PORT USER FOLDER N OUT\n"
+    "                                  message N of FOLDER into the file OUT; the password from ONDREL_PASSWORD\n"
+    "                                  or the terminal\n"
+    "  nntp groups HOST:PORT OUT       the group list (the raw LIST reply) into OUT\n"
+    "  nntp index HOST:PORT GROUP [--no-fast-index]\n"
+    "                                  the group's index as the index window shows it, one tab-separated line\n"
+    "                                  per article (OVER when offered; --no-fast-index: HEAD and NEXT)\n"
+    "  nntp article HOST:PORT GROUP NUMBER OUT\n"
+    "                                  the article with the server's NUMBER into OUT, as posted\n"
+    "  nntp post HOST:PORT FILE        posts the article in FILE to the group of its Newsgroups header; every\n"
+    "                                  nntp command takes --user USER for a server that asks (AUTHINFO), the\n"
+    "                                  password then from ONDREL_PASSWORD or the terminal\n"
     "  help                            this text\n"
     "\n"
     "Exit status: 0 success, 1 failure (reason on stderr), 2 bad usage.\n";
@@ -107,6 +128,8 @@ int main(int argc, char **argv)
         status = runCode(args);
     } else if (group == QLatin1String("header")) {
         status = runHeader(args);
+    } else if (group == QLatin1String("link")) {
+        status = runLink(args);
     } else if (group == QLatin1String("mime")) {
         status = runMime(args);
     } else if (group == QLatin1String("des")) {
@@ -117,6 +140,10 @@ int main(int argc, char **argv)
         status = runCompose(args);
     } else if (group == QLatin1String("smtp")) {
         status = runSmtp(args);
+    } else if (group == QLatin1String("imap")) {
+        status = runImap(args);
+    } else if (group == QLatin1String("nntp")) {
+        status = runNntp(args);
     } else {
         status = usageError(QStringLiteral("unknown group \"%1\"").arg(group));
     }

@@ -68,6 +68,7 @@ private slots:
     void newsArticle();
     void codedFileName();
     void writeJob();
+    void limitsAndRecipients();
 };
 
 void TestOutgoingMessage::plainMessage_data()
@@ -503,6 +504,19 @@ void TestOutgoingMessage::encodedWords()
     p.waitForFinished(10000);
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), d.subject);
     QVERIFY(to.endsWith(QLatin1String("<j@x.test>, plain@x.test")) || to.endsWith(QLatin1String("<j@x.test>,plain@x.test")));
+
+    // A long 8-bit subject: several words, none over 75 characters, never a character cut in two.
+    QString longSubject;
+    for (int i = 0; i < 30; ++i)
+        longSubject += QString::fromUtf8("äöü€ ");
+    longSubject += QStringLiteral("end");
+    const QByteArray encoded = encodeHeaderWords(longSubject, QStringLiteral("UTF-8"));
+    for (const QByteArray &w : encoded.split(' '))
+        QVERIFY2(w.size() <= 75, w.constData());
+    p.start(QStringLiteral("python3"), {"-c", "import sys,email.header as h;print(str(h.make_header(h.decode_header(sys.argv[1]))))",
+                                        QString::fromLatin1(encoded)});
+    p.waitForFinished(10000);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).chopped(1), longSubject);
 }
 
 void TestOutgoingMessage::newsArticle()
@@ -557,6 +571,37 @@ void TestOutgoingMessage::writeJob()
     const QJsonArray parts = fx.parsed().value("parts").toArray();
     QCOMPARE(parts.size(), 3);
     QVERIFY(payload(parts[1].toObject()) == content);
+}
+
+// At most 20 attachments: a 21st is refused, an attached signature that would be the 21st is left out;
+// the recipients as typed and the header question of the window.
+void TestOutgoingMessage::limitsAndRecipients()
+{
+    ComposeFixture fx;
+    fx.s.signAsAttach = 1;
+    Draft d;
+    d.to = QStringLiteral("a@x.test, Bea <b@x.test>,,");
+    for (int i = 0; i < MaxAttachments; ++i)
+        d.attachments << DraftAttachment{"TEXT", "PLAIN", "7BIT", fx.file(QStringLiteral("f%1.txt").arg(i), "x"), "", "", ""};
+    d.signatureFile = fx.file(QStringLiteral("S.sgn"), "sig");
+    WriteResult r = fx.write(d);
+    QVERIFY(r.ok());
+    QCOMPARE(r.attachments.size(), MaxAttachments);
+    QCOMPARE(fx.parsed().value("parts").toArray().size(), MaxAttachments + 1);
+    QCOMPARE(r.recipients, (QStringList{"a@x.test", "Bea<b@x.test>"}));
+    d.attachments << d.attachments.first();
+    r = fx.write(d);
+    QCOMPARE(r.status, WriteResult::Status::Failed);
+    QCOMPARE(r.failure.text, QStringLiteral("Too many attachments: a message holds at most 20."));
+
+    Draft h;
+    h.to = QStringLiteral("a@x.test");
+    QVERIFY(!headerHasHighCharacters(h));
+    h.subject = QString::fromUtf8("été");
+    QVERIFY(headerHasHighCharacters(h));
+    h.subject.clear();
+    h.bccList = QStringList{QString::fromUtf8("Jürgen <j@x.test>")};
+    QVERIFY(headerHasHighCharacters(h));
 }
 
 ONDREL_TEST_CLASS(TestOutgoingMessage)

@@ -157,6 +157,11 @@ void ReadSettings(const QString &path)
     s.PasswordPort = num("passwordserver", "port", 106);
     s.ForwardHost = str("forwardserver", "host", defaultMailServer());
     s.ForwardPort = num("forwardserver", "port", 106);
+    s.MailSecurity = securityFromText(str("mailserver", "security", QString()));
+    s.SmtpSecurity = securityFromText(str("smtpserver", "security", QString()));
+    s.NewsSecurity = securityFromText(str("nntpserver", "security", QString()));
+    s.PasswordSecurity = securityFromText(str("passwordserver", "security", QString()));
+    s.ForwardSecurity = securityFromText(str("forwardserver", "security", QString()));
     s.SignAsAttach = num("general", "signasattach", 0);
     s.IMAPRemoteDir = str("general", "IMAPremotedir", QStringLiteral("~/mail/"));
     s.NoopSlice = seconds(ini, "general", "noopslice", 20);
@@ -177,6 +182,8 @@ void ReadSettings(const QString &path)
     s.ReadMailInStartup = flag("general", "readmailinstartup", true);
     s.FastIndexing = flag("general", "fastindexing", false);
     s.Pop3Pipelining = flag("general", "pop3pipelining", false);
+    s.ImapPipelining = flag("general", "imappipelining", false);
+    s.ImapIdle = flag("general", "imapidle", false);
     s.Pop3OnlyNew = flag("general", "pop3onlynew", false);
     s.SoundFile = str("general", "soundfile", QString());
 

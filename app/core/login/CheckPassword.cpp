@@ -25,6 +25,7 @@ CheckPassword::CheckPassword(ClientSocket *socket, QObject *parent) : TaggedConv
 void CheckPassword::start()
 {
     const Settings &s = settings();
+    setSecurity(s.MailSecurity);
     start(s.MailClient != 0 ? Client::Imap : Client::Pop3, s.MailHost, s.MailPort, s.UserName, s.Password);
 }
 
@@ -85,7 +86,10 @@ void CheckPassword::replyLine(const QByteArray &line)
             return;
         }
         expectImap();
-        imapLogin();
+        if (security() == Security::StartTls)
+            startTlsTagged([this] { imapLogin(); });
+        else
+            imapLogin();
         return;
     }
     if (line.startsWith('*')) {
@@ -93,6 +97,16 @@ void CheckPassword::replyLine(const QByteArray &line)
         return;
     }
     setState(LoggingIn);
+    if (security() == Security::StartTls) {
+        startTlsCommand("stls", [](const QByteArray &status) { return status.startsWith("+OK"); },
+                        [this] { pop3User(); });
+        return;
+    }
+    pop3User();
+}
+
+void CheckPassword::pop3User()
+{
     command({"user " + m_user, false, {}, [this](const QByteArray &status, const QList<QByteArray> &) {
                  m_lastReply = status;
                  if (isPop3Refusal(status))
@@ -148,13 +162,12 @@ void CheckPassword::untaggedResponse(const ImapResponse &response)
         m_selectCount = int(response.number());
 }
 
-void CheckPassword::imapLogin()
+TaggedCommand CheckPassword::loginCommand(const QByteArray &user, const QByteArray &password)
 {
-    setState(LoggingIn);
     // User and password as quoted strings; a value a quoted string cannot carry goes as a literal.
     TaggedCommand login{"login ", true, {}, {}};
     QByteArray *text = &login.text;
-    const QByteArray *args[2] = {&m_user, &m_password};
+    const QByteArray *args[2] = {&user, &password};
     for (int i = 0; i < 2; ++i) {
         if (i == 1)
             *text += ' ';
@@ -165,6 +178,13 @@ void CheckPassword::imapLogin()
             *text += quoted(*args[i]);
         }
     }
+    return login;
+}
+
+void CheckPassword::imapLogin()
+{
+    setState(LoggingIn);
+    TaggedCommand login = loginCommand(m_user, m_password);
     login.done = [this](TaggedCommand::Outcome outcome, const ImapResponse &reply) {
         m_lastReply = reply.lines().value(0);
         if (outcome == TaggedCommand::Outcome::Ok)

@@ -8,6 +8,7 @@
 // IMAP: "1 login", "1 select inbox", "1 logout", every command tagged "1"; a
 // refused select still counts as a login (the password was accepted), only the
 // count is unknown then. Success sets LoggedIn; a refusal clears it.
+// With STARTTLS: "stls" (POP3) or a tagged "starttls" (IMAP) before the login.
 
 #include "core/conversation/TaggedConversation.h"
 
@@ -40,6 +41,8 @@ public:
     // An IMAP astring for user or password: a quoted string, or a literal when quoting cannot carry it.
     static bool needsLiteral(const QByteArray &value);
     static QByteArray quoted(const QByteArray &value);
+    // The LOGIN command (without its tag and handler) with user and password as astrings.
+    static TaggedCommand loginCommand(const QByteArray &user, const QByteArray &password);
 
 signals:
     // The server accepted the password; the count is countText()'s number, -1 when unknown.
@@ -52,6 +55,7 @@ protected:
     void untaggedResponse(const ImapResponse &response) override;
 
 private:
+    void pop3User();
     void pop3Pass();
     void pop3Quit(const QByteArray &countReply);
     void imapLogin();

@@ -18,8 +18,9 @@
 // it is sent only after a 354 reply to "data". Any 4xx or 5xx reply ends the send as a failure.
 // States: 0 greeting, 1 HELO, 2 MAIL FROM / RCPT TO, 3 last RCPT TO, 4 DATA and the data, 5 end of
 // data, 100 QUIT; 11-14 the EHLO and AUTH replies (when the settings ask for them).
-// While the file is still being written (setGrowingFile), a read that finds no more bytes waits
-// for fileGrew() or fileComplete() instead of ending the data.
+// While the file is still being written (setGrowingFile; compose/MessageWriteJob writes it on a thread
+// of its own), a read that finds no more bytes waits for fileGrew() or fileComplete() instead of
+// ending the data; progress() then names a total of 0 until the size is known.
 
 #include "core/conversation/Conversation.h"
 #include "core/framing/DotStuffer.h"

@@ -2,6 +2,8 @@
 #include "servers/forwards/ForwardsPassword.h"
 #include "servers/windows/forwards/TFDlgPass.h"
 #include "servers/windows/forwards/TFForw.h"
+#include "servers/windows/imap/TFIdximap.h"
+#include "servers/windows/imap/TFStdDlg.h"
 #include "servers/windows/poppass/TFPoppass.h"
 #include "servers/windows/pop3/TFIndex.h"
 #include "servers/windows/pop3/TFIndexll.h"
@@ -27,6 +29,14 @@ void registerServerWindows()
     });
     r.registerFactory(QStringLiteral("TFIndexll"), [](const WindowArgs &) -> QWidget * {
         return WindowRegistry::instance().singleOrNew<TFIndexll>(QStringLiteral("TFIndexll"));
+    });
+    r.registerFactory(QStringLiteral("TFIdximap"), [](const WindowArgs &args) -> QWidget * {
+        if (QWidget *w = WindowRegistry::instance().single(QStringLiteral("TFIdximap")))
+            return w;
+        return new TFIdximap(nullptr, args);
+    });
+    r.registerFactory(QStringLiteral("TFStdDlg"), [](const WindowArgs &) -> QWidget * {
+        return WindowRegistry::instance().singleOrNew<TFStdDlg>(QStringLiteral("TFStdDlg"));
     });
     setForwardsPasswordPrompter(&TFDlgPass::ask);
 }

@@ -3,7 +3,7 @@
 
 namespace ondrel {
 
-// Registers "TFPoppass", "TFForw" and "TFDlgPass" with the WindowRegistry (a factory returns the live window
+// Registers "TFPoppass", "TFForw", "TFDlgPass", "TFIndex", "TFIndexll", "TFIdximap" and "TFStdDlg" with the WindowRegistry (a factory returns the live window
 // of its class when there is one, else a new one) and installs TFDlgPass as the forwards password prompter.
 void registerServerWindows();
 

@@ -1,7 +1,9 @@
+#include "FakeServer.h"
 #include "SmtpPeer.h"
 #include "TestMain.h"
 
 #include "core/config/Settings.h"
+#include "platform/TcpClientSocket.h"
 #include "servers/smtp/SmtpSubmission.h"
 
 #include <QFile>
@@ -102,6 +104,7 @@ private slots:
     void extensions_data();
     void extensions();
     void growingFile();
+    void overRealSocket();
 };
 
 void TestSmtpSubmission::wholeSend_data()
@@ -363,6 +366,30 @@ void TestSmtpSubmission::growingFile()
     QVERIFY(run.ended());
     QVERIFY2(run.failed.isEmpty(), qPrintable(run.failure()));
     QCOMPARE(run.peer->data(), QByteArray("Subject: x\r\n\r\nfirst\r\n..second\r\n"));
+}
+
+// Over a real connection: the literal of the real local address, the replies one byte per write,
+// write-ready coming before the 354 (the data must still wait for it), every line stuffed.
+void TestSmtpSubmission::overRealSocket()
+{
+    QStringList script{"S~ 220 mail.test ESMTP", "C: helo [127.0.0.1]", "S~ 250-mail.test\\n250 HELP",
+                       "C: mail from: <anna@mail.test>", "S~ 250 ok", "C: rcpt to: <a@b.test>", "S: 250 ok",
+                       "C: data", "S~ 354 go ahead", "C: Subject: real", "C: ..dotted header", "C: ",
+                       "C: ..", "C: From line", "C: ...", "C: .", "S~ 250 queued", "C: quit", "S: 221 bye"};
+    FakeServer server(script);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("m.txt"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("Subject: real\r\n.dotted header\r\n\r\n.\r\nFrom line\r\n..");
+    f.close();
+    SmtpSubmission smtp(new TcpClientSocket);
+    QSignalSpy finished(&smtp, &Conversation::finished);
+    QSignalSpy failed(&smtp, &Conversation::failed);
+    smtp.send(QStringLiteral("127.0.0.1"), server.port(), "anna@mail.test", {QStringLiteral("a@b.test")}, file);
+    QVERIFY(QTest::qWaitFor([&] { return !finished.isEmpty() || !failed.isEmpty(); }, 10000));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.isEmpty() ? QString() : failed.first().first().value<Failure>().text));
+    QTRY_VERIFY2(server.finished(), server.report());
 }
 
 ONDREL_TEST_CLASS(TestSmtpSubmission)

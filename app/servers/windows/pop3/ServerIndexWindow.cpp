@@ -1,9 +1,12 @@
 #include "servers/windows/pop3/ServerIndexWindow.h"
 
+#include "core/conversation/Conversation.h"
+
 #include "servers/pop3/Pop3IndexRows.h"
 #include "servers/pop3/Pop3Texts.h"
 
 #include "store/indexfolder/FlagString.h"
+#include "store/mailbox/TempFiles.h"
 #include "store/windows/grid/IndexGrid.h"
 #include "store/windows/grid/SortCommand.h"
 #include "store/windows/grid/TColorStringGrid.h"
@@ -21,6 +24,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace ondrel {
 
@@ -102,7 +107,20 @@ ServerIndexWindow::ServerIndexWindow(const QString &className, QWidget *parent) 
 
 ServerIndexWindow::~ServerIndexWindow() = default;
 
-void ServerIndexWindow::setStatus(const QString &text) { Status->setText(text); }
+void ServerIndexWindow::setStatus(const QString &text)
+{
+    m_status = text;
+    Status->setText(SecureStatus(text, m_secure && m_secure->isEncrypted()));
+}
+
+void ServerIndexWindow::setSecureSource(Conversation *conversation)
+{
+    m_secure = conversation;
+    // The lock appears as soon as the handshake is done, whatever the status said then.
+    connect(conversation->socket(), &ClientSocket::encrypted, this, [this] { setStatus(m_status); });
+    connect(conversation, &Conversation::finished, this, [this] { setStatus(m_status); });
+    connect(conversation, &Conversation::failed, this, [this] { setStatus(m_status); });
+}
 
 void ServerIndexWindow::setCommands(bool on)
 {
@@ -154,8 +172,8 @@ bool ServerIndexWindow::openReader(qint64 number, qint64 count, const QString &p
                                          {QStringLiteral("number"), number},
                                          {QStringLiteral("count"), count},
                                          {QStringLiteral("file"), path},
-                                         // The file holds the message as the server sent it: stuffed, with its "." line.
-                                         {QStringLiteral("stuffed"), true}});
+                                         // POP3: the file holds the message as the server sent it, stuffed, with its "." line.
+                                         {QStringLiteral("stuffed"), m_stuffedFiles}});
     if (reader == 0) {
         showMessage(Strings::text(Pop3Str::NoMemory));
         QFile::remove(path);
@@ -163,6 +181,35 @@ bool ServerIndexWindow::openReader(qint64 number, qint64 count, const QString &p
     }
     m_readers.add(reader, number);
     return true;
+}
+
+bool ServerIndexWindow::fetchForReading(const std::function<bool(const QString &path)> &retrieve)
+{
+    QString path;
+    if (!CreateWindowTempFile(quint64(m_handle), path).ok()) {
+        showMessage(Strings::text(Str::ErrorWriting));
+        return false;
+    }
+    if (retrieve(path))
+        return true;
+    QFile::remove(path);
+    return false;
+}
+
+void ServerIndexWindow::messageFetched(qint64 number, qint64 count, const QString &path)
+{
+    SGMail->Repaint();
+    if (m_readerTarget != 0) {
+        answerReader(std::exchange(m_readerTarget, 0), number, path);
+        return;
+    }
+    openReader(number, count, path);
+}
+
+void ServerIndexWindow::fetchFailed()
+{
+    if (m_readerTarget != 0)
+        answerReader(std::exchange(m_readerTarget, 0), 0, QString());
 }
 
 void ServerIndexWindow::answerReader(int target, qint64 number, const QString &path)

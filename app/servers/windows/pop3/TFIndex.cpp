@@ -32,6 +32,7 @@ TFIndex::TFIndex(ClientSocket *socket, QWidget *parent) : ServerIndexWindow(QStr
     Progress = new TFProgress(this);
     CSReadMail = new Pop3Session(socket ? socket : new TcpClientSocket, SGMail->Cells(), this);
     CSReadMail->setProgress(Progress);
+    setSecureSource(CSReadMail);
 
     connect(CSReadMail, &Pop3Session::status, this, &TFIndex::setStatus);
     connect(CSReadMail, &Pop3Session::showText, this, [](const QString &text) { showMessage(text); });
@@ -47,8 +48,9 @@ TFIndex::TFIndex(ClientSocket *socket, QWidget *parent) : ServerIndexWindow(QStr
     });
     connect(CSReadMail, &Pop3Session::retrieveStarted, this,
             [this] { Progress->setWindowTitle(Strings::text(Pop3Str::RetrievingMessage)); });
-    connect(CSReadMail, &Pop3Session::retrieved, this, &TFIndex::retrieved);
-    connect(CSReadMail, &Pop3Session::retrieveFailed, this, &TFIndex::retrieveFailed);
+    connect(CSReadMail, &Pop3Session::retrieved, this,
+            [this](qint64 number, const QString &path) { messageFetched(number, CSReadMail->messageCount(), path); });
+    connect(CSReadMail, &Pop3Session::retrieveFailed, this, &TFIndex::fetchFailed);
     connect(CSReadMail, &Conversation::finished, this, &TFIndex::sessionEnded);
     connect(CSReadMail, &Conversation::failed, this, &TFIndex::sessionFailed);
 }
@@ -72,6 +74,7 @@ void TFIndex::connectToServer()
     m_cursor.emplace();
     if (CSReadMail->isRunning())
         CSReadMail->finish();
+    CSReadMail->setSecurity(s.MailSecurity);
     CSReadMail->setPipeliningWanted(s.Pop3Pipelining);
     CSReadMail->start(s.MailHost, s.MailPort, s.UserName, s.Password, s.FastIndexing, s.TimeOut, s.NoopSlice);
 }
@@ -88,39 +91,14 @@ void TFIndex::BReadClick()
 
 bool TFIndex::fetch(qint64 number)
 {
-    QString path;
-    if (!CreateWindowTempFile(quint64(handle()), path).ok()) {
-        showMessage(Strings::text(Str::ErrorWriting));
-        return false;
-    }
-    if (CSReadMail->retrieve(number, path))
-        return true;
-    QFile::remove(path);
-    return false;
+    return fetchForReading([this, number](const QString &path) { return CSReadMail->retrieve(number, path); });
 }
 
 void TFIndex::gotoMessage(int sender, qint64 number)
 {
-    m_navTarget = sender;
+    m_readerTarget = sender;
     if (!fetch(number))
-        retrieveFailed();
-}
-
-void TFIndex::retrieved(qint64 number, const QString &path)
-{
-    SGMail->Repaint();
-    if (m_navTarget != 0) {
-        const int target = std::exchange(m_navTarget, 0);
-        answerReader(target, number, path);
-        return;
-    }
-    openReader(number, CSReadMail->messageCount(), path);
-}
-
-void TFIndex::retrieveFailed()
-{
-    if (m_navTarget != 0)
-        answerReader(std::exchange(m_navTarget, 0), 0, QString());
+        fetchFailed();
 }
 
 // --- flags
@@ -201,7 +179,10 @@ void TFIndex::sessionFailed(const Failure &failure)
 {
     m_cursor.reset();
     m_ending = Ending::None;
-    showFailure(failure);
+    if (showFailure(failure)) { // the server's certificate is trusted now: again
+        QTimer::singleShot(0, this, &TFIndex::connectToServer);
+        return;
+    }
     m_canClose = true;
     close();
 }

@@ -49,8 +49,6 @@ private:
     enum class Ending { None, Closing, Refreshing };
     void connectToServer();
     bool fetch(qint64 number);
-    void retrieved(qint64 number, const QString &path);
-    void retrieveFailed();
     // Commits the marked deletions (after the question) and quits; then closes or reconnects.
     void endSession(Ending how);
     void sessionEnded();
@@ -60,7 +58,6 @@ private:
     bool m_canClose = false;
     Ending m_ending = Ending::None;
     std::optional<Hourglass> m_cursor;
-    int m_navTarget = 0;
 };
 
 } // namespace ondrel
