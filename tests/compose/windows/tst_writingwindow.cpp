@@ -321,6 +321,23 @@ private slots:
         dispose(w);
     }
 
+    // The grid holds at most 20 files: a twenty-first is refused with a message, nothing stored past it.
+    void attachmentLimit()
+    {
+        const QString f = settings().UserDir + QStringLiteral("/one.txt");
+        writeFile(f, "x");
+        TFPutAdjunto d;
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(d.addFile(f));
+        QVERIFY(!d.addFile(f));
+        m_dialogs->answerText(f);
+        d.addClicked();
+        QCOMPARE(m_dialogs->messages(), QStringList{tx(Str::TooManyAttachments)});
+        QCOMPARE(d.SGAttachment->rowCount(), 20);
+        d.okClicked();
+        QCOMPARE(d.record().Count, 20);
+    }
+
     // The picker edits the lists of the window it was opened for; the other window keeps its own, the
     // program-wide lists are empty again afterwards, and a Cc without a To is kept.
     void composedListsBelongToTheirWindow()
