@@ -903,7 +903,7 @@ void TFWriting::writeAndSend(Draft &d)
         Recipients = written.recipients;
     // 9. The copy.
     if (CBSaveSent->isChecked())
-        fileCopy();
+        fileCopy(busy);
     busy.release();
     // 10. The conversation.
     if (Mode == 1) {
@@ -914,7 +914,7 @@ void TFWriting::writeAndSend(Draft &d)
     startSmtp();
 }
 
-void TFWriting::fileCopy()
+void TFWriting::fileCopy(Hourglass &busy)
 {
     Settings &s = settings();
     const QString box = CBMailBox->currentText();
@@ -922,18 +922,22 @@ void TFWriting::fileCopy()
     if (box.startsWith(u'*') && s.ImapIndexHandle && reg.isLive(s.ImapIndexHandle)) {
         const RemoteCopy c = writeRemoteCopy(TempMessageFile, box.mid(1));
         if (!c.ok) {
+            busy.release();
             showMessage(c.errorText);
             return;
         }
         // The IMAP window takes its own copy of the file when it accepts the request.
         const qintptr taken = reg.send(s.ImapIndexHandle, WM::AppendRequest, 0, 0, c.requestText);
         QFile::remove(c.path);
-        if (!taken)
+        if (!taken) {
+            busy.release();
             showMessage(tx(Str::CannotCopy));
+        }
         return;
     }
     const LocalCopy c = copyToLocalMailbox(TempMessageFile, box);
     if (!c.ok) {
+        busy.release();
         showMessage(c.errorText);
         return;
     }

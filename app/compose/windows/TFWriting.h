@@ -41,6 +41,7 @@ class QToolButton;
 namespace ondrel {
 
 class ClientSocket;
+class Hourglass;
 class TFFindText;
 
 class TFWriting : public QMainWindow, public MessageReceiver {
@@ -161,8 +162,8 @@ private:
     Draft draft() const;
     // Send steps 6 to 10 once the questions are answered.
     void writeAndSend(Draft &draft);
-    // Step 9: the copy into the mailbox or remote folder of CBMailBox.
-    void fileCopy();
+    // Step 9: the copy into the mailbox or remote folder of CBMailBox (the cursor restored before a message).
+    void fileCopy(Hourglass &busy);
     void startSmtp();
     void endConversation(QObject *conversation);
     void sendFailed(const Failure &failure);
