@@ -239,7 +239,8 @@ void TFWriting::buildControls()
     connect(CBModoCuerpo, &QComboBox::currentIndexChanged, this, &TFWriting::bodyFormChanged);
     connect(ETo, &QLineEdit::returnPressed, ESubject, [this] { ESubject->setFocus(); });
     connect(ESubject, &QLineEdit::returnPressed, MemoWrite, [this] { MemoWrite->setFocus(); });
-    connect(MemoWrite->document(), &QTextDocument::contentsChange, this, [this] { limitBody(); });
+    connect(MemoWrite->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { limitBody(position, added); });
     connect(MemoWrite, &QTextEdit::cursorPositionChanged, this, &TFWriting::syncFormatControls);
     connect(MemoWrite, &QTextEdit::currentCharFormatChanged, this, &TFWriting::syncFormatControls);
 }
@@ -646,7 +647,7 @@ void TFWriting::InsertTextFile()
     }
 }
 
-void TFWriting::limitBody()
+void TFWriting::limitBody(int position, int added)
 {
     if (m_limiting)
         return;
@@ -654,10 +655,12 @@ void TFWriting::limitBody()
     const int over = doc->characterCount() - 1 - MaxBody;
     if (over <= 0)
         return;
+    // What was just inserted loses its end; the text that was there stays whole.
     m_limiting = true;
+    const int end = qMin(position + added, doc->characterCount() - 1);
     QTextCursor c(doc);
-    c.movePosition(QTextCursor::End);
-    c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, over);
+    c.setPosition(qMax(0, end - over));
+    c.setPosition(end, QTextCursor::KeepAnchor);
     c.removeSelectedText();
     m_limiting = false;
 }

@@ -153,7 +153,8 @@ private:
     void fillMailboxes();
     void fillSignatures();
     void showComposed();
-    void limitBody();
+    // Keeps the body within MaxBody characters by cutting the end of an insertion.
+    void limitBody(int position, int added);
     void syncFormatControls();
     void mergeFormat(const std::function<void(QTextCharFormat &)> &change);
     void setBlockIndents();

@@ -176,6 +176,15 @@ private slots:
         // The body keeps at most 100000 characters.
         w->MemoWrite->setPlainText(QString(100010, u'x'));
         QCOMPARE(w->MemoWrite->toPlainText().size(), 100000);
+        // An insertion in the middle that goes past the limit is cut; the text after it stays.
+        w->MemoWrite->setPlainText(QString(99990, u'a') + QStringLiteral("END"));
+        QTextCursor middle(w->MemoWrite->document());
+        middle.setPosition(10);
+        middle.insertText(QString(50, u'b'));
+        const QString body = w->MemoWrite->toPlainText();
+        QCOMPARE(body.size(), 100000);
+        QVERIFY(body.endsWith(QStringLiteral("aEND")));
+        QCOMPARE(body.count(u'b'), 7);
         dispose(w);
         QCOMPARE(m_dialogs->shown, QStringList());
     }
