@@ -4,6 +4,7 @@
 #include "compose/windows/TFPutAdjunto.h"
 
 #include "compose/MessageCopies.h"
+#include "compose/MessageWriteJob.h"
 #include "compose/OutgoingMessageWriter.h"
 #include "compose/Postponed.h"
 #include "core/config/Settings.h"
@@ -886,6 +887,18 @@ void TFWriting::writeAndSend(Draft &d)
         return;
     }
     TempMessageFile = file;
+    // A mail message with attachments goes out while its file is written, so that coding and sending
+    // overlap; the copy is filed once the file is whole.
+    if (Mode == 0 && !d.attachments.isEmpty() && d.bodyForm == ondrel::BodyForm::TextPlain) {
+        busy.release();
+        sendWhileWriting(d);
+        return;
+    }
+    writeThenSend(d, busy);
+}
+
+void TFWriting::writeThenSend(Draft &d, Hourglass &busy)
+{
     // 7, 8. The signature and the message file; the quoted-printable question when the writer has one.
     OutgoingMessageWriter writer;
     WriteResult written = writer.write(d, TempMessageFile);
@@ -914,7 +927,60 @@ void TFWriting::writeAndSend(Draft &d)
             startPosting(this, TempMessageFile);
         return;
     }
-    startSmtp();
+    startSmtp(false);
+}
+
+void TFWriting::sendWhileWriting(const Draft &d)
+{
+    Recipients = envelopeRecipients(d);
+    // The gauge's whole until the file's size is known: the coders make about 137 bytes of 100.
+    m_expectedSize = 4096 + d.bodyText.size();
+    for (const DraftAttachment &a : d.attachments) {
+        const qint64 size = QFileInfo(a.path).size();
+        m_expectedSize += a.coder.compare(QLatin1String("7BIT"), Qt::CaseInsensitive) == 0 ? size : size * 137 / 100;
+    }
+    auto *job = new MessageWriteJob(this);
+    SmtpSubmission *smtp = startSmtp(true);
+    connect(job, &MessageWriteJob::grew, smtp, &SmtpSubmission::fileGrew);
+    connect(job, &MessageWriteJob::done, this, [this, job, smtp, d](const WriteResult &written) {
+        job->deleteLater();
+        m_expectedSize = 0;
+        const bool live = m_conversation == smtp; // not failed in the meantime
+        if (written.ok()) {
+            // The copy as when the file is written before the send: whatever the server answers.
+            if (CBSaveSent->isChecked()) {
+                Hourglass busy;
+                fileCopy(busy);
+            }
+            if (live)
+                smtp->fileComplete(written.size);
+            return;
+        }
+        if (live) {
+            m_conversation = nullptr;
+            smtp->disconnect(this);
+            smtp->abandon();
+            smtp->deleteLater();
+            if (m_progress)
+                m_progress->end();
+        }
+        if (written.status == WriteResult::Status::NeedsAnswer) {
+            // Asked now, then written whole before anything is sent.
+            Draft answered = d;
+            const bool qp = confirmYesNo(Dialogs::Kind::Information, windowTitle(), written.question);
+            answered.quotedPrintable = qp ? QpAnswer::Yes : QpAnswer::No;
+            Hourglass busy;
+            writeThenSend(answered, busy);
+            return;
+        }
+        QFile::remove(TempMessageFile);
+        showFailure(written.failure);
+        emit sendFinished(false);
+    });
+    job->start(d, TempMessageFile);
+    smtp->setGrowingFile(true);
+    smtp->send(settings().SmtpHost, settings().SmtpPort, SmtpSubmission::senderFromSettings(), Recipients,
+               TempMessageFile);
 }
 
 void TFWriting::fileCopy(Hourglass &busy)
@@ -952,7 +1018,7 @@ void TFWriting::fileCopy(Hourglass &busy)
     }
 }
 
-void TFWriting::startSmtp()
+SmtpSubmission *TFWriting::startSmtp(bool growing)
 {
     const Settings &s = settings();
     ClientSocket *socket = g_socketFactory ? g_socketFactory() : new TcpClientSocket;
@@ -968,8 +1034,9 @@ void TFWriting::startSmtp()
         m_progress->begin();
     });
     connect(smtp, &SmtpSubmission::progress, this, [this](qint64 sent, qint64 total) {
-        if (m_progress && total > 0)
-            m_progress->setPercent(int(sent * 100 / total));
+        const qint64 whole = m_expectedSize > 0 ? qMax(m_expectedSize, sent) : total;
+        if (m_progress && whole > 0)
+            m_progress->setPercent(int(sent * 100 / whole));
     });
     connect(smtp, &SmtpSubmission::dataSent, this, [this] {
         if (m_progress) {
@@ -985,7 +1052,9 @@ void TFWriting::startSmtp()
         endConversation(smtp);
         sendFailed(failure);
     });
-    smtp->send(s.SmtpHost, s.SmtpPort, SmtpSubmission::senderFromSettings(), Recipients, TempMessageFile);
+    if (!growing)
+        smtp->send(s.SmtpHost, s.SmtpPort, SmtpSubmission::senderFromSettings(), Recipients, TempMessageFile);
+    return smtp;
 }
 
 void TFWriting::endConversation(QObject *conversation)

@@ -41,6 +41,7 @@ class QToolButton;
 namespace ondrel {
 
 class ClientSocket;
+class SmtpSubmission;
 class Hourglass;
 class TFFindText;
 
@@ -163,9 +164,15 @@ private:
     Draft draft() const;
     // Send steps 6 to 10 once the questions are answered.
     void writeAndSend(Draft &draft);
+    // Steps 7 to 10 in order: the whole file, the copy, then the conversation.
+    void writeThenSend(Draft &draft, Hourglass &busy);
+    // The conversation started at once on the file a MessageWriteJob is writing; the copy once it is whole.
+    void sendWhileWriting(const Draft &draft);
     // Step 9: the copy into the mailbox or remote folder of CBMailBox (the cursor restored before a message).
     void fileCopy(Hourglass &busy);
-    void startSmtp();
+    // The SMTP conversation of this window, its progress window and outcome; started on the file unless
+    // it is still growing (the caller then starts it).
+    SmtpSubmission *startSmtp(bool growing);
     void endConversation(QObject *conversation);
     void sendFailed(const Failure &failure);
     void sendSucceeded();
@@ -177,6 +184,7 @@ private:
     bool m_limiting = false;
     int m_lastMatchEnd = -1; // where the next search starts (-1: at the top)
     QPointer<TFProgress> m_progress;
+    qint64 m_expectedSize = 0; // the gauge's whole while the file is still being written
     QObject *m_conversation = nullptr;
 };
 

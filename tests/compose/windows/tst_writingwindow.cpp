@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "IndexFixture.h"
 #include "FakeServer.h"
+#include "SmtpPeer.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 
@@ -1031,4 +1032,153 @@ private slots:
 };
 
 ONDREL_TEST_CLASS(TestWritingSend)
+
+// A message with attachments goes out while its file is still being written: the data is the whole
+// file, the copy is filed once it is whole and only when the send goes on, and the quoted-printable
+// question, which the writer can only ask once it is under way, is asked before a fresh send.
+class TestWritingWhileWriting : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<IndexProfile> m_profile;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    QList<QPointer<SmtpPeer>> m_peers;
+    QString m_rcptReply = QStringLiteral("250 ok");
+    QString m_attachment;
+
+    QStringList script() const
+    {
+        QStringList s{QStringLiteral("S: 220 fake ESMTP"), QStringLiteral("C: helo [127.0.0.1]"), QStringLiteral("S: 250 fake"),
+                      QStringLiteral("C: mail from: <me@mail.example>"), QStringLiteral("S: 250 ok"),
+                      QStringLiteral("C: rcpt to: <a@x.example>"), QStringLiteral("S: ") + m_rcptReply};
+        if (!m_rcptReply.startsWith(u'2'))
+            return s;
+        return s << QStringLiteral("C: data") << QStringLiteral("S: 354 go ahead") << QStringLiteral("D")
+                 << QStringLiteral("S: 250 queued") << QStringLiteral("C: quit") << QStringLiteral("S: 221 bye");
+    }
+    TFWriting *openWithAttachment(const QString &body)
+    {
+        auto *w = qobject_cast<TFWriting *>(WindowRegistry::instance().create(
+            QStringLiteral("TFWriting"), {{QStringLiteral("to"), QStringLiteral("a@x.example")},
+                                          {QStringLiteral("subject"), QStringLiteral("while")},
+                                          {QStringLiteral("body"), body}}));
+        w->show();
+        w->MICloseAfterSent->setChecked(false);
+        trecmime p;
+        p.MType = QStringLiteral("APPLICATION");
+        p.Subtype = QStringLiteral("OCTET-STREAM");
+        p.Encoding = QStringLiteral("BASE64");
+        p.Name = m_attachment;
+        w->Attachments.Count = 1;
+        w->Attachments.Parts = {p};
+        w->AttachmentsChanged = true;
+        return w;
+    }
+    // The file as the data carries it: every line dot-stuffed.
+    static QByteArray stuffed(const QByteArray &file)
+    {
+        QByteArray out;
+        for (QByteArray line : file.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            if (line.startsWith('.'))
+                line.prepend('.');
+            out += line + '\n';
+        }
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        m_profile = composingProfile();
+        Settings &s = settings();
+        s.UserName = QStringLiteral("me");
+        s.MailHost = QStringLiteral("mail.example");
+        s.SmtpHost = QStringLiteral("127.0.0.1");
+        s.TimeOut = 5000;
+        m_rcptReply = QStringLiteral("250 ok");
+        m_attachment = s.UserDir + QStringLiteral("/data.bin");
+        QByteArray bytes;
+        for (int i = 0; i < 300000; ++i)
+            bytes += char(i * 7 % 251);
+        writeFile(m_attachment, bytes);
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        TFWriting::setSocketFactory([this]() -> ClientSocket * {
+            auto *peer = new SmtpPeer(script());
+            m_peers << peer;
+            return peer;
+        });
+    }
+    void cleanup()
+    {
+        TFWriting::setSocketFactory({});
+        deliverDeletes();
+        m_peers.clear();
+        m_dialogs.reset();
+        m_profile.reset();
+        WindowRegistry::instance().clear();
+    }
+
+    void dataIsTheWholeFileAndTheCopyFollows()
+    {
+        TFWriting *w = openWithAttachment(QStringLiteral(".first\nsecond"));
+        QSignalSpy done(w, &TFWriting::sendFinished);
+        w->Send();
+        QVERIFY(w->sending());
+        QVERIFY(done.wait(10000));
+        QVERIFY(done.first().first().toBool());
+        QCOMPARE(m_peers.size(), 1);
+        QVERIFY(m_peers.first());
+        QCOMPARE(m_peers.first()->problems, QStringList());
+        const QByteArray file = readFile(w->TempMessageFile);
+        QVERIFY(file.size() > 400000);
+        QCOMPARE(m_peers.first()->data(), stuffed(file));
+        QCOMPARE(w->progressWindow()->percent(), 100);
+        const QList<QByteArray> copies = messagesOf(readFile(m_profile->path(QStringLiteral("sent"))));
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(copies.first().contains("\r\n.first\r\n"));
+        QCOMPARE(m_dialogs->messages(), QStringList{tx(Str::MessageSent)});
+        w->close();
+    }
+
+    // A refusal during the writing fails the send once; the file is still finished and filed, as a
+    // copy is filed before the send when the file is written first.
+    void refusedWhileWriting()
+    {
+        m_rcptReply = QStringLiteral("550 no such user");
+        TFWriting *w = openWithAttachment(QStringLiteral("body"));
+        QSignalSpy done(w, &TFWriting::sendFinished);
+        w->Send();
+        QVERIFY(done.wait(10000));
+        QVERIFY(!done.first().first().toBool());
+        QTRY_COMPARE(messagesOf(readFile(m_profile->path(QStringLiteral("sent")))).size(), 1);
+        QVERIFY(!w->sending());
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QVERIFY(m_dialogs->messages().first().contains(QStringLiteral("550 no such user")));
+        w->close();
+    }
+
+    void quotedPrintableQuestionBeforeAFreshSend()
+    {
+        settings().CodeQuotedPrintable = true;
+        settings().AskBeforeCode = true;
+        TFWriting *w = openWithAttachment(QStringLiteral("caf\u00e9"));
+        QSignalSpy done(w, &TFWriting::sendFinished);
+        m_dialogs->answer(Dialogs::Answer::Yes);
+        w->Send();
+        QVERIFY(done.wait(10000));
+        QVERIFY2(done.first().first().toBool(), qPrintable(m_dialogs->shown.join(u'|')));
+        QCOMPARE(m_dialogs->questions(), QStringList{tx(ComposeStr::QuotedPrintableQuestion)});
+        QCOMPARE(m_dialogs->messages(), QStringList{tx(Str::MessageSent)}); // the first start ended quietly
+        QVERIFY(!m_peers.isEmpty());
+        QVERIFY(m_peers.last());
+        QVERIFY(m_peers.last()->data().contains("Content-Transfer-Encoding: Quoted-Printable"));
+        QCOMPARE(m_peers.last()->data(), stuffed(readFile(w->TempMessageFile)));
+        QCOMPARE(messagesOf(readFile(m_profile->path(QStringLiteral("sent")))).size(), 1);
+        w->close();
+    }
+};
+
+ONDREL_TEST_CLASS(TestWritingWhileWriting)
 #include "tst_writingwindow.moc"
