@@ -1035,7 +1035,8 @@ SmtpSubmission *TFWriting::startSmtp(bool growing)
     });
     connect(smtp, &SmtpSubmission::progress, this, [this](qint64 sent, qint64 total) {
         const qint64 whole = m_expectedSize > 0 ? qMax(m_expectedSize, sent) : total;
-        if (m_progress && whole > 0)
+        // Drawn when the figure changes: a repaint for every burst would cost more than the burst.
+        if (m_progress && whole > 0 && int(sent * 100 / whole) != m_progress->percent())
             m_progress->setPercent(int(sent * 100 / whole));
     });
     connect(smtp, &SmtpSubmission::dataSent, this, [this] {
