@@ -4,6 +4,7 @@
 
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
+#include "platform/windows/DriverNotes.h"
 #include "platform/windows/QtDialogs.h"
 #include "platform/windows/WindowRegistry.h"
 #include "mime/crypt/CryptPassword.h"
@@ -13,9 +14,13 @@
 #include "core/config/ConfigFiles.h"
 #include "core/config/Profile.h"
 #include "core/config/Settings.h"
+#include "core/desktop/ExternalUrl.h"
+#include "core/desktop/SingleInstance.h"
 #include "store/windows/addressbook/AddressBookWindows.h"
+#include "compose/windows/ComposeWindows.h"
 #include "store/addressbook/AddressHelpers.h"
 #include "servers/windows/ServerWindows.h"
+#include "news/windows/NewsWindows.h"
 #include "shell/setup/SetupWindows.h"
 #include "shell/setup/TFSetup.h"
 #include "store/windows/indexfolder/IndexFolderWindows.h"
@@ -23,6 +28,7 @@
 #include "tools/windows/ToolWindows.h"
 #include "shell/TFOndrel.h"
 #include "shell/TFSplash.h"
+#include "shell/desktop/LinkOpener.h"
 
 #include <QApplication>
 #include <QPrintDialog>
@@ -35,11 +41,25 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     ondrel::Dialogs::setDefault(std::make_unique<ondrel::QtDialogs>());
+    ondrel::installWidgetNotes();
     const QString title = ondrel::Strings::text(ondrel::Str::ApplicationTitle);
     QApplication::setApplicationName(QStringLiteral("ondrel"));
     QApplication::setApplicationDisplayName(title);
     // The program ends with its main window, whatever other windows are open.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // Links from the desktop (mailto:, news:) go to a program already running
+    // for this user when there is one; this start then ends.
+    QStringList links, options;
+    for (const QString &a : QCoreApplication::arguments().mid(1))
+        (ondrel::isExternalUrl(a) ? links : options) << a;
+    const bool exitAfterStart = qEnvironmentVariableIsSet("ONDREL_EXIT_AFTER_START");
+    ondrel::SingleInstance instance;
+    if (!exitAfterStart) {
+        if (!links.isEmpty() && instance.handOver(links))
+            return 0;
+        instance.listen();
+    }
 
     const QString programDir = QCoreApplication::applicationDirPath();
     std::unique_ptr<ondrel::TFSplash> splash;
@@ -53,7 +73,9 @@ int main(int argc, char **argv)
     ondrel::registerAddressBookWindows();
     ondrel::registerIndexFolderWindows();
     ondrel::registerReadingWindows();
+    ondrel::registerComposeWindows();
     ondrel::registerServerWindows();
+    ondrel::registerNewsWindows();
     ondrel::registerToolWindows();
     ondrel::TFSetup::setPrinterSetup([](QWidget *parent) {
         QPrinter printer;
@@ -64,7 +86,7 @@ int main(int argc, char **argv)
     ondrel::setNotifySoundSink(&ondrel::PlaySoundOutput);
     ondrel::setProfileOpenedHook([] { ondrel::ReadAliases(ondrel::settings().DefaultAddressBookPath); });
 
-    ondrel::initialiseStartUp(programDir, QCoreApplication::arguments().mid(1));
+    ondrel::initialiseStartUp(programDir, options);
     ondrel::TFOndrel main;
     QObject::connect(&main, &ondrel::TFOndrel::closed, &app, &QApplication::quit, Qt::QueuedConnection);
 
@@ -80,10 +102,21 @@ int main(int argc, char **argv)
     splash.reset();
 
     main.show();
+    // Links open once a user is logged in and no dialog is waiting for an answer.
+    ondrel::LinkOpener linkOpener;
+    linkOpener.add(links);
+    QObject::connect(&instance, &ondrel::SingleInstance::linksReceived, &main, [&main, &linkOpener](const QStringList &l) {
+        linkOpener.add(l);
+        if (l.isEmpty()) {
+            main.raise();
+            main.activateWindow();
+        }
+    });
     // A start-up check for scripts: show the window, then leave the loop at once,
     // asking nobody for a login.
-    const bool exitAfterStart = qEnvironmentVariableIsSet("ONDREL_EXIT_AFTER_START");
     if (exitAfterStart) {
+        // Where the shipped files were found (install checks read this line).
+        qInfo("ondrel: help index %s", qPrintable(ondrel::settings().HelpIndexFile));
         main.startUpLogin(false);
         QTimer::singleShot(0, &app, &QApplication::quit);
     } else {

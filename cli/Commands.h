@@ -22,15 +22,27 @@ int runMbox(const QStringList &args);
 int runCode(const QStringList &args);
 // header summary FILE
 int runHeader(const QStringList &args);
+// link parse URL
+int runLink(const QStringList &args);
 // mime parts FILE | mime decode [--key KEY] FILE K OUTDIR
 int runMime(const QStringList &args);
 // des encrypt|decrypt KEY IN OUT
 int runDes(const QStringList &args);
 // pop3 index HOST:PORT USER [--no-pipelining] | pop3 retrieve HOST:PORT USER STORE [--delete] [--only-new]
 int runPop3(const QStringList &args);
+// reply answer [--retrieved|--unstuffed] [--from] [--all] [--quote] [--own USER@HOST] FILE | reply forward ... FILE
+int runReply(const QStringList &args);
+
+// compose --to A --subject S [--cc A] [--bcc A] [--attach FILE[:TYPE[:CODER]]]... [...] BODY OUT
+int runCompose(const QStringList &args);
+// smtp send HOST:PORT FILE --from A --to B... [--ehlo] [--user U]
+int runSmtp(const QStringList &args);
 
 // imap index HOST:PORT USER FOLDER [--no-pipelining] | imap fetch HOST:PORT USER FOLDER N OUT [--no-pipelining]
 int runImap(const QStringList &args);
+// nntp groups HOST:PORT OUT | nntp index HOST:PORT GROUP [--no-fast-index] | nntp article HOST:PORT GROUP NUMBER OUT
+// | nntp post HOST:PORT FILE; each with [--user USER]
+int runNntp(const QStringList &args);
 int runImapFolders(const QStringList &args);
 
 // Prints "ondrel-tool: " + text on stderr; returns status.

@@ -1,6 +1,7 @@
 // ondrel-tool pop3: the server index and the retrieve-all store over the conversations of the POP3 windows.
 
 #include "Commands.h"
+#include "TlsOptions.h"
 
 #include "servers/pop3/Pop3RetrieveAll.h"
 #include "servers/pop3/Pop3Session.h"
@@ -20,11 +21,13 @@ namespace {
 
 constexpr int TimeOutMs = 60000;
 
-int index(const QString &host, int port, const QString &user, const QByteArray &pass, bool pipelining)
+int index(const QString &host, int port, const QString &user, const QByteArray &pass, bool pipelining,
+          const TlsOptions &tls)
 {
     StringGridModel cells;
     cells.SetColCount(6);
     Pop3Session session(new TcpClientSocket, cells);
+    applyTlsOptions(session, tls);
     session.setPipeliningWanted(pipelining);
     QObject::connect(&session, &Pop3Session::status, &progress);
     QObject::connect(&session, &Pop3Session::indexFinished, &session, [&] { session.quit(); });
@@ -41,9 +44,10 @@ int index(const QString &host, int port, const QString &user, const QByteArray &
 }
 
 int retrieve(const QString &host, int port, const QString &user, const QByteArray &pass, const QString &store,
-             bool del, bool onlyNew)
+             bool del, bool onlyNew, const TlsOptions &tls)
 {
     Pop3RetrieveAll session(new TcpClientSocket);
+    applyTlsOptions(session, tls);
     if (onlyNew)
         session.setUidFile(store + QStringLiteral(".uidl"));
     QObject::connect(&session, &Pop3RetrieveAll::status, &progress);
@@ -67,6 +71,9 @@ int runPop3(const QStringList &argsIn)
     const bool noPipelining = args.removeAll(QStringLiteral("--no-pipelining")) > 0;
     const bool del = args.removeAll(QStringLiteral("--delete")) > 0;
     const bool onlyNew = args.removeAll(QStringLiteral("--only-new")) > 0;
+    TlsOptions tls;
+    if (QString error; !takeTlsOptions(args, tls, error))
+        return usageError(error);
     const QString cmd = args.value(0);
     QString host;
     int port = 0;
@@ -75,14 +82,15 @@ int runPop3(const QStringList &argsIn)
         if (!hostPort(args[1], host, port))
             return usageError(QStringLiteral("HOST:PORT expected, not \"%1\"").arg(args[1]));
     } else {
-        return usageError(QStringLiteral("pop3 index HOST:PORT USER | pop3 retrieve HOST:PORT USER STORE [--delete] [--only-new]"));
+        return usageError(QStringLiteral("pop3 index HOST:PORT USER | pop3 retrieve HOST:PORT USER STORE [--delete] [--only-new]; "
+                                         "either with %1").arg(QLatin1String(tlsUsage())));
     }
     QByteArray pass;
     if (!password(pass))
         return fail(QStringLiteral("no password: set ONDREL_PASSWORD or run on a terminal"));
     if (cmd == QLatin1String("index"))
-        return index(host, port, args[2], pass, !noPipelining);
-    return retrieve(host, port, args[2], pass, args[3], del, onlyNew);
+        return index(host, port, args[2], pass, !noPipelining, tls);
+    return retrieve(host, port, args[2], pass, args[3], del, onlyNew, tls);
 }
 
 } // namespace ondrel::cli

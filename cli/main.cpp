@@ -29,6 +29,8 @@ const char usage[] =
     "                                  under the last component of its \"begin\" line's name\n"
     "  code uuencode IN OUT            bytes to uuencoded text\n"
     "  header summary FILE             sender, index date and subject of a message file, decoded\n"
+    "  link parse URL                  a mailto: or news: link as the program reads it, one field a line\n"
+    "                                  (kind, to, cc, bcc, subject, body; or group, host, port); refused: 1\n"
     "  mime parts FILE                 the MIME part table, one tab-separated line per part: index, type/subtype,\n"
     "                                  encoding, name, description, charset, content id, first and last line\n"
     "  mime decode [--key KEY] FILE K OUTDIR\n"
@@ -41,12 +43,42 @@ const char usage[] =
     "                                  every message appended to the retrieve-all store STORE (--delete: then\n"
     "                                  deleted on the server; --only-new: not the messages whose UIDs STORE.uidl\n"
     "                                  lists); the password from ONDREL_PASSWORD or the terminal\n"
+    "  pop3 ... --tls | --starttls [--trust-fingerprint HEX]\n"
+    "                                  TLS from the first byte, or STLS before the login; the certificate is\n"
+    "                                  checked against the system's CAs and the host name, or must have the\n"
+    "                                  SHA-256 fingerprint HEX (with or without colons)\n"
+    "  compose --to A --subject S [--cc A]... [--bcc A]... [--attach FILE[:TYPE[:CODER]]]... BODY OUT\n"
+    "                                  writes the outgoing message file of the text file BODY to OUT as the\n"
+    "                                  composing window does, and prints the envelope recipients; also\n"
+    "                                  [--html|--rtf] [--from USER@HOST] [--smtp-host H] [--charset C]\n"
+    "                                  [--translate] [--encoded-words] [--x-url U] [--face XBM]\n"
+    "                                  [--signature FILE [--sign-as-attach N]] [--in-reply-to ID] [--key KEY];\n"
+    "                                  CODER: BASE64 (default), X-UUENCODE, BINHEX4, X-ONDRELCODED-3.0, 7BIT\n"
+    "  smtp send HOST:PORT FILE --from A --to B... [--ehlo] [--user U] [--timeout SECONDS]\n"
+    "                                  sends the message file FILE (as compose wrote it) to every --to address;\n"
+    "                                  --user: AUTH with the password from ONDREL_PASSWORD or the terminal\n"
     "  imap index HOST:PORT USER FOLDER [--no-pipelining]\n"
     "                                  the index of FOLDER as the IMAP index window shows it, one tab-separated\n"
     "                                  line per message (FETCH commands pipelined unless --no-pipelining)\n"
     "  imap fetch HOST:PORT USER FOLDER N OUT\n"
     "                                  message N of FOLDER into the file OUT; the password from ONDREL_PASSWORD\n"
     "                                  or the terminal\n"
+    "  nntp groups HOST:PORT OUT       the group list (the raw LIST reply) into OUT\n"
+    "  nntp index HOST:PORT GROUP [--no-fast-index]\n"
+    "                                  the group's index as the index window shows it, one tab-separated line\n"
+    "                                  per article (OVER when offered; --no-fast-index: HEAD and NEXT)\n"
+    "  nntp article HOST:PORT GROUP NUMBER OUT\n"
+    "                                  the article with the server's NUMBER into OUT, as posted\n"
+    "  nntp post HOST:PORT FILE        posts the article in FILE to the group of its Newsgroups header; every\n"
+    "                                  nntp command takes --user USER for a server that asks (AUTHINFO), the\n"
+    "                                  password then from ONDREL_PASSWORD or the terminal\n"
+    "  reply answer [--retrieved|--unstuffed] [--from] [--all] [--quote] [--own USER@HOST] FILE\n"
+    "                                  the composing window's arguments for a reply to the message FILE (one\n"
+    "                                  \"key: value\" line each, then an empty line and the body): Reply-To (else\n"
+    "                                  From, or --from), --all recipients, --quote the text; --retrieved: FILE is a\n"
+    "                                  server's reply as received, --unstuffed: with the stuffing already undone\n"
+    "  reply forward [--retrieved|--unstuffed] FILE\n"
+    "                                  the same for passing FILE on\n"
     "  imap folders HOST:PORT USER [PREFIX]\n"
     "                                  the folder box after login, one folder per line (INBOX first; names\n"
     "                                  relative to PREFIX, which falls back to the server's namespace)\n"
@@ -109,14 +141,24 @@ int main(int argc, char **argv)
         status = runCode(args);
     } else if (group == QLatin1String("header")) {
         status = runHeader(args);
+    } else if (group == QLatin1String("link")) {
+        status = runLink(args);
     } else if (group == QLatin1String("mime")) {
         status = runMime(args);
     } else if (group == QLatin1String("des")) {
         status = runDes(args);
     } else if (group == QLatin1String("pop3")) {
         status = runPop3(args);
+    } else if (group == QLatin1String("compose")) {
+        status = runCompose(args);
+    } else if (group == QLatin1String("smtp")) {
+        status = runSmtp(args);
     } else if (group == QLatin1String("imap")) {
         status = runImap(args);
+    } else if (group == QLatin1String("nntp")) {
+        status = runNntp(args);
+    } else if (group == QLatin1String("reply")) {
+        status = runReply(args);
     } else {
         status = usageError(QStringLiteral("unknown group \"%1\"").arg(group));
     }

@@ -11,6 +11,7 @@ PACKAGES=(
   qtkeychain-qt6-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good libcompfaceg1-dev
   compface macutils sharutils clang libclang-rt-14-dev xvfb xauth x11-utils xdotool imagemagick
   fonts-dejavu-core shared-mime-info openssl python3 coreutils time
+  desktop-file-utils appstream xdg-utils dpkg-dev file
 )
 
 missing=()

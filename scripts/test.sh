@@ -6,7 +6,8 @@
 #     then the end-to-end scenarios (tests/e2e: the program on Xvfb, driven by xdotool);
 #  3. unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer in build-asan/;
 #  4. each fuzz target for a bounded time under AddressSanitizer (build-fuzz/);
-#  5. every benchmark at a small size (ONDREL_BENCH=0 skips them).
+#  5. every benchmark at a small size (ONDREL_BENCH=0 skips them);
+#  6. the Debian package (scripts/check-package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -101,6 +102,16 @@ if [ "${ONDREL_BENCH:-1}" != 0 ]; then
   run_bench indexgrid bash bench/indexgrid/run.sh "$root/build" 8000 64 1
   run_bench mimeparts bash bench/mimeparts/run.sh "$root/build"
   run_bench reading bash bench/reading/run.sh "$root/build"
+  run_bench nntp bash tests/peers/with-servers.sh bash bench/nntp/run.sh "$root/build" 2000 300
+  run_bench reply bash bench/reply/run.sh "$root/build" 2
+  run_bench smtp bash tests/peers/with-servers.sh bash bench/smtp/run.sh "$root/build" 2
+fi
+
+step "Debian package: built by cpack, checked with dpkg-deb, the unpacked program started"
+if bash scripts/check-package.sh "$root/build"; then
+  passed=$((passed + 1))
+else
+  echo "package check: FAILED"; failed=$((failed + 1)); status=1
 fi
 
 step "start-up smoke run"

@@ -8,7 +8,10 @@
 // once that long has passed without activity (connect, read or write).
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QSslCertificate>
+#include <QSslError>
 #include <QString>
 
 class QTimer;
@@ -39,6 +42,11 @@ public:
     // Accept a peer certificate that does not verify (a user's explicit choice).
     void setAcceptUntrusted(bool on) { m_acceptUntrusted = on; }
     bool acceptUntrusted() const { return m_acceptUntrusted; }
+    // The SHA-256 fingerprint (lower-case hex) of the certificate the user trusts for this
+    // server; empty: none. That certificate passes whatever the CA check says; any other is
+    // refused as changed, even one that verifies.
+    void setTrustedFingerprint(const QByteArray &hex) { m_trustedFingerprint = hex; }
+    QByteArray trustedFingerprint() const { return m_trustedFingerprint; }
 
     // Starts resolving and connecting to address:port.
     virtual void open() = 0;
@@ -60,6 +68,11 @@ public:
     virtual bool isEncrypted() const = 0;
     // Whether the last openFailed() came from a name that could not be resolved.
     virtual bool lastOpenFailureWasLookup() const { return false; }
+    // After tlsFailed(): the certificate the server showed (null when the handshake did not get
+    // that far), what the check found wrong with it, and whether it differs from the trusted one.
+    virtual QSslCertificate refusedCertificate() const { return QSslCertificate(); }
+    virtual QList<QSslError> certificateErrors() const { return {}; }
+    virtual bool certificateChanged() const { return false; }
 
 signals:
     void connected();
@@ -82,6 +95,7 @@ private:
     int m_timeOutMs = 0;
     bool m_immediateTls = false;
     bool m_acceptUntrusted = false;
+    QByteArray m_trustedFingerprint;
     QTimer *m_countDown = nullptr;
 };
 

@@ -48,7 +48,15 @@ void Dialogs::install(Dialogs *d) { g_installed = d; }
 
 Dialogs *Dialogs::installed() { return g_installed; }
 
+bool Dialogs::offer(const QString &text, const QString &)
+{
+    message(text);
+    return false;
+}
+
 void showMessage(const QString &text) { Dialogs::instance().message(text); }
+
+bool acceptOffer(const QString &text, const QString &offerText) { return Dialogs::instance().offer(text, offerText); }
 
 bool confirmYesNo(Dialogs::Kind kind, const QString &caption, const QString &text)
 {

@@ -28,6 +28,9 @@ public:
     virtual QString openFile(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QString saveFile(const QString &caption, const QString &path, const QString &filter) = 0;
     virtual QString chooseDirectory(const QString &caption, const QString &dir) = 0;
+    // A warning with Close (the default button) and one offer besides it (offerText on its
+    // button); true only when the user picked the offer. Without a window system: declined.
+    virtual bool offer(const QString &text, const QString &offerText);
 
     // The implementation in use: the installed one, else the default (the program sets
     // QtDialogs; without a default, messages go to standard error and questions are declined).
@@ -45,5 +48,6 @@ void showMessage(const QString &text);
 bool confirmYesNo(Dialogs::Kind kind, const QString &caption, const QString &text);
 bool confirmOkCancel(Dialogs::Kind kind, const QString &caption, const QString &text);
 void showInformation(const QString &caption, const QString &text);
+bool acceptOffer(const QString &text, const QString &offerText);
 
 } // namespace ondrel

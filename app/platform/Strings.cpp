@@ -1,4 +1,5 @@
 #include "platform/Strings.h"
+#include "platform/ShippedFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,11 +60,12 @@ bool Strings::loadFrom(const QString &path)
     return true;
 }
 
+// "Beside the program" includes an installed prefix's ../share/ondrel (shippedFile).
 void Strings::load()
 {
     QString beside;
     if (QCoreApplication::instance())
-        beside = QCoreApplication::applicationDirPath() + QStringLiteral("/strings.tsv");
+        beside = shippedFile(QCoreApplication::applicationDirPath(), QStringLiteral("strings.tsv"));
     if (!beside.isEmpty() && QFile::exists(beside) && loadFrom(beside))
         return;
     if (!loadFrom(QStringLiteral(":/ondrel/strings.tsv")))

@@ -1,10 +1,15 @@
 #include "platform/TcpClientSocket.h"
 
+#include <QCryptographicHash>
 #include <QHostAddress>
 #include <QSslConfiguration>
 #include <QSslSocket>
 
 namespace ondrel {
+
+namespace {
+QByteArray fingerprintOf(const QSslCertificate &c) { return c.digest(QCryptographicHash::Sha256).toHex(); }
+} // namespace
 
 TcpClientSocket::TcpClientSocket(QObject *parent) : ClientSocket(parent), m_socket(new QSslSocket(this))
 {
@@ -15,6 +20,12 @@ TcpClientSocket::TcpClientSocket(QObject *parent) : ClientSocket(parent), m_sock
             emit connected();
     });
     connect(m_socket, &QSslSocket::encrypted, this, [this] {
+        // A certificate that verified, for a server the user trusts another one for.
+        const QSslCertificate peer = m_socket->peerCertificate();
+        if (!acceptUntrusted() && !trustedFingerprint().isEmpty() && fingerprintOf(peer) != trustedFingerprint()) {
+            refuseCertificate(peer, {}, true);
+            return;
+        }
         noteActivity();
         if (immediateTls() && !m_announced) {
             m_announced = true;
@@ -40,19 +51,36 @@ TcpClientSocket::TcpClientSocket(QObject *parent) : ClientSocket(parent), m_sock
     });
     connect(m_socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) { onError(); });
     connect(m_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
-        if (acceptUntrusted()) {
+        const QSslCertificate peer = m_socket->peerCertificate();
+        const bool trusted = !trustedFingerprint().isEmpty() && fingerprintOf(peer) == trustedFingerprint();
+        if (acceptUntrusted() || trusted) {
             m_socket->ignoreSslErrors(errors);
             return;
         }
-        QStringList texts;
-        for (const QSslError &e : errors)
-            texts << e.errorString();
-        m_tlsReported = true;
-        emit tlsFailed(QStringLiteral("The server's certificate is not trusted: %1").arg(texts.join(QStringLiteral("; "))));
+        refuseCertificate(peer, errors, !trustedFingerprint().isEmpty());
     });
 }
 
 TcpClientSocket::~TcpClientSocket() = default;
+
+void TcpClientSocket::refuseCertificate(const QSslCertificate &certificate, const QList<QSslError> &errors, bool changed)
+{
+    m_refused = certificate;
+    m_errors = errors;
+    m_changed = changed;
+    QStringList texts;
+    for (const QSslError &e : errors)
+        texts << e.errorString();
+    if (changed)
+        texts << QStringLiteral("the certificate has changed");
+    // Nothing more goes to a server whose certificate was refused; the connection is gone before
+    // the signal, whose receiver may well open the next one.
+    m_closing = true;
+    m_socket->abort();
+    m_closing = false;
+    m_tlsReported = true;
+    emit tlsFailed(QStringLiteral("The server's certificate is not trusted: %1").arg(texts.join(QStringLiteral("; "))));
+}
 
 void TcpClientSocket::open()
 {
@@ -64,6 +92,9 @@ void TcpClientSocket::open()
     m_closing = false;
     m_announced = false;
     m_tlsReported = false;
+    m_refused = QSslCertificate();
+    m_errors.clear();
+    m_changed = false;
     if (!ok || port < 1 || port > 65535) {
         emit openFailed(QStringLiteral("Invalid port \"%1\".").arg(this->port()));
         return;

@@ -26,6 +26,9 @@ public:
     void startTls() override;
     bool isEncrypted() const override;
     bool lastOpenFailureWasLookup() const override { return m_lookupFailed; }
+    QSslCertificate refusedCertificate() const override { return m_refused; }
+    QList<QSslError> certificateErrors() const override { return m_errors; }
+    bool certificateChanged() const override { return m_changed; }
 
     // Certificates trusted besides the system's (a certificate the user has
     // accepted for a server); used from the next open() on.
@@ -33,6 +36,10 @@ public:
 
 private:
     void onError();
+    void refuseCertificate(const QSslCertificate &certificate, const QList<QSslError> &errors, bool changed);
+    QSslCertificate m_refused;
+    QList<QSslError> m_errors;
+    bool m_changed = false;
     QSslSocket *m_socket;
     QList<QSslCertificate> m_caCertificates;
     bool m_opening = false;

@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QTimer>
 #include <QScreen>
 #include <QShortcut>
 #include <QToolButton>
@@ -502,7 +503,10 @@ void TFOndrel::CheckPasswordNow()
     if (m_check)
         m_check->deleteLater();
     m_check = new CheckPassword(m_socketFactory(), this);
-    connect(m_check, &Conversation::failed, this, &showFailure);
+    connect(m_check, &Conversation::failed, this, [this](const Failure &failure) {
+        if (showFailure(failure)) // a certificate the user now trusts: check again
+            QTimer::singleShot(0, this, &TFOndrel::CheckPasswordNow);
+    });
     connect(m_check, &CheckPassword::accepted, this, [this] {
         EnableUserCommands();
         // The count only when the server told it (a refused select still logs the user in).

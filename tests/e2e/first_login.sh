@@ -6,25 +6,10 @@ SCENARIO=first_login
 source "$(dirname "$0")/lib.sh"
 source "$ONDREL_SERVERS_ENV"
 
-"$ONDREL_BIN" "-u$WORK/users.ini" &
-APP=$!
-trap 'kill "$APP" 2> /dev/null; wait "$APP" 2> /dev/null' EXIT
-
-login=$(wait_window '^Login') || exit 1
-shot login
-focus "$login"
-type_text "$ONDREL_MAIL_USER"
-key Tab
-type_text "$ONDREL_MAIL_PASSWORD"
-key Return
-
-wait_dialog "$ONDREL_MAIL_USER has not user directory. Do you want to create a new one?"
-shot profile-question
-key Return   # OK, the default button
-
-wait_dialog "Messages in server: $ONDREL_MAIL_MESSAGES"
-shot messages-in-server
-key Return
+# log_in answers the profile question and the count box by clicking OK.
+start_and_log_in "Messages in server: $ONDREL_MAIL_MESSAGES"
+grep -qF "$ONDREL_MAIL_USER has not user directory. Do you want to create a new one?" "$ONDREL_DIALOG_LOG" ||
+    fail "no profile question was asked"
 
 profile="$WORK/users/$ONDREL_MAIL_USER"
 for f in ondrel.ini default.adb default.sgn; do

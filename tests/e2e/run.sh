@@ -31,6 +31,8 @@ for scenario in "${scenarios[@]}"; do
     bash "$here/../peers/reset-mail.sh" "$ONDREL_SERVERS_DIR" > /dev/null   # every scenario starts on the seeded mail
     export WORK; WORK=$(mktemp -d "${TMPDIR:-/tmp}/ondrel-e2e-$name.XXXXXX")
     mkdir -p "$WORK/users"
+    mkdir -m 0700 "$WORK/runtime"            # the scenario's own XDG_RUNTIME_DIR (the program's socket)
+    rm -rf "${SHOTS:?}/$name"
     cat > "$WORK/ondrel.ini" << INI
 [general]
 usersdir=$WORK/users
@@ -53,11 +55,20 @@ INI
     export ONDREL_DIALOG_LOG=$WORK/dialogs.log
     # The global file is found in the current folder; nothing of the caller's desktop is read.
     # The program draws on the X server (the test command's offscreen platform is for the unit tests).
-    if (cd "$WORK" && QT_QPA_PLATFORM=xcb HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data \
-            timeout 180 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$scenario"); then
+    # A scenario that blocks is ended by its time limit: timeout signals its whole
+    # process group (the X server, the program, the scenario), then kills it.
+    limit=$(sed -n 's/^# e2e-limit: *\([0-9]*\).*/\1/p' "$scenario" | head -n 1)
+    limit=${E2E_SCENARIO_LIMIT:-${limit:-180}}
+    (cd "$WORK" && QT_QPA_PLATFORM=xcb HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data \
+        XDG_RUNTIME_DIR=$WORK/runtime XDG_DATA_DIRS=$WORK/share:/usr/share \
+        timeout --kill-after=10 "$limit" xvfb-run -a -s "-screen 0 1280x1024x24" bash "$scenario")
+    rc=$?
+    if [ $rc -eq 0 ]; then
         rm -rf "$WORK"
     else
-        echo "e2e $name: FAILED (work folder kept: $WORK; screenshots: $SHOTS/$name)"
+        why="exit $rc"
+        [ $rc -eq 124 ] || [ $rc -eq 137 ] && why="timed out after ${limit}s"
+        echo "e2e $name: FAILED ($why; work folder kept: $WORK; screenshots: $SHOTS/$name)"
         failed=$((failed + 1))
     fi
 done

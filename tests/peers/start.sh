@@ -174,6 +174,7 @@ came_up dovecot "Dovecot did not come up (log: $DIR/dovecot/dovecot.log)"
 came_up smtp "the SMTP server ($SMTP_SERVER) did not come up (log: $DIR/smtp/smtpd.log)"
 came_up inn "INN did not come up (innd and nnrpd log only to syslog; output: $DIR/inn/log)"
 came_up xinetd "xinetd did not come up (log: $DIR/xinetd/xinetd.log)"
+if wanted inn; then bash "$HERE/news-seed.sh" "$DIR" || leave_out inn "the news articles could not be seeded"; fi
 missing=""
 for server in "${SERVERS[@]}"; do
     wanted "$server" || missing="${missing:+$missing, }${TITLE[$server]}"

@@ -33,6 +33,7 @@ void ScriptedDialogs::clear()
     m_questions.clear();
     questionKinds.clear();
     savePaths.clear();
+    offers.clear();
     m_answers.clear();
     unanswered = 0;
 }
@@ -81,6 +82,16 @@ Dialogs::Answer ScriptedDialogs::ask(Kind kind, const QString &caption, const QS
     if (!v.isValid())
         return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     return Answer(v.toInt());
+}
+
+bool ScriptedDialogs::offer(const QString &text, const QString &offerText)
+{
+    note("offer", QString(), text);
+    m_questions << text;
+    questionKinds << Kind::Warning;
+    offers << offerText;
+    const QVariant v = next();
+    return v.isValid() && (Answer(v.toInt()) == Answer::Yes || Answer(v.toInt()) == Answer::Ok);
 }
 
 std::optional<QString> ScriptedDialogs::input(const QString &caption, const QString &prompt, const QString &, bool)

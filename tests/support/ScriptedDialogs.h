@@ -40,6 +40,9 @@ public:
     QString openFile(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFile(const QString &caption, const QString &path, const QString &filter) override;
     QString chooseDirectory(const QString &caption, const QString &dir) override;
+    // Taken when the next queued answer is Yes or Ok; recorded with the questions.
+    bool offer(const QString &text, const QString &offerText) override;
+    QStringList offers; // the offer buttons' texts, in order
 
     // Every text shown, in order: messages as they are, questions and prompts as their text.
     QStringList shown;

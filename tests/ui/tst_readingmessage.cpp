@@ -224,6 +224,14 @@ private slots:
         QCOMPARE(readFile(path), sent);
     }
 
+    // A plain message as written (a news article, a mailbox message) keeps the body lines after a line ".".
+    void plainBodyRunsToTheEnd()
+    {
+        ReadingMessage m;
+        QVERIFY(m.load(write(joinLines({"Subject: dots", "", "first", ".", "..", "last"})), THeaderView{}));
+        QCOMPARE(m.body, (QList<QByteArray>{"first", ".", "..", "last"}));
+    }
+
     // A text longer than the view takes shows its first 200 lines; a shorter one shows whole.
     void textLimits()
     {

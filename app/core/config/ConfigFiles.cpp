@@ -3,6 +3,7 @@
 #include "core/config/Settings.h"
 
 #include "platform/IniFile.h"
+#include "platform/ShippedFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +70,7 @@ void initialiseStartUp(const QString &programDir, const QStringList &arguments)
     s.ProgramDir = programDir;
     while (s.ProgramDir.size() > 1 && s.ProgramDir.endsWith(u'/'))
         s.ProgramDir.chop(1);
-    s.HelpIndexFile = s.ProgramDir + QStringLiteral("/index.htm");
+    s.HelpIndexFile = shippedFile(s.ProgramDir, QStringLiteral("index.htm"));
     s.GlobalIniPath = findGlobalIni(s.ProgramDir);
 
     const IniFile global(s.GlobalIniPath);

@@ -3,6 +3,7 @@
 #include "core/config/Settings.h"
 
 #include "platform/IniFile.h"
+#include "platform/ShippedFiles.h"
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 
@@ -127,7 +128,7 @@ void ListFiles(const QString &dir, const QString &extension, QStringList &list)
 bool CreateDefaultMailbox(const QString &path)
 {
     QList<QByteArray> lines;
-    const QString welcome = settings().ProgramDir + QStringLiteral("/welcome.msg");
+    const QString welcome = shippedFile(settings().ProgramDir, QStringLiteral("welcome.msg"));
     if (QFileInfo(path).fileName() == QLatin1String("default.mbx") && QFileInfo(welcome).isFile()) {
         QFile w(welcome);
         if (w.open(QIODevice::ReadOnly)) {

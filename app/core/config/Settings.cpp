@@ -157,6 +157,11 @@ void ReadSettings(const QString &path)
     s.PasswordPort = num("passwordserver", "port", 106);
     s.ForwardHost = str("forwardserver", "host", defaultMailServer());
     s.ForwardPort = num("forwardserver", "port", 106);
+    s.MailSecurity = securityFromText(str("mailserver", "security", QString()));
+    s.SmtpSecurity = securityFromText(str("smtpserver", "security", QString()));
+    s.NewsSecurity = securityFromText(str("nntpserver", "security", QString()));
+    s.PasswordSecurity = securityFromText(str("passwordserver", "security", QString()));
+    s.ForwardSecurity = securityFromText(str("forwardserver", "security", QString()));
     s.SignAsAttach = num("general", "signasattach", 0);
     s.IMAPRemoteDir = str("general", "IMAPremotedir", QStringLiteral("~/mail/"));
     s.NoopSlice = seconds(ini, "general", "noopslice", 20);

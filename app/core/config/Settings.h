@@ -3,6 +3,7 @@
 // Every window reads it; only start-up, the login and the setup dialog change
 // it. Times are held in milliseconds (the files hold seconds).
 
+#include "core/conversation/Security.h"
 #include "platform/IniFile.h"
 
 #include <QString>
@@ -57,8 +58,10 @@ struct Settings {
     int MailClient = 0;          // 0 POP3, 1 IMAP
     QString MailHost;
     int MailPort = 110;
+    Security MailSecurity = Security::None;
     QString SmtpHost;
     int SmtpPort = 25;
+    Security SmtpSecurity = Security::None;
     int TimePort = 37;
     bool TimeDST = false;
     int TimeGMT = 0;
@@ -66,6 +69,7 @@ struct Settings {
     int FingerPort = 79;
     QString NewsHost;
     int NewsPort = 119;
+    Security NewsSecurity = Security::None;
     QString TmpDirectory;
     QString TmpDirectoryNotice;  // why TmpDirectory is not the configured folder (see PrivateTmpDirectory)
     bool DeleteQuestion = true;
@@ -78,8 +82,10 @@ struct Settings {
     bool CodeQuotedPrintable = true;
     QString PasswordHost;
     int PasswordPort = 106;
+    Security PasswordSecurity = Security::None;
     QString ForwardHost;
     int ForwardPort = 106;
+    Security ForwardSecurity = Security::None;
     int SignAsAttach = 0;
     QString IMAPRemoteDir = QStringLiteral("~/mail/");
     int NoopSlice = 20000;       // ms

@@ -1,5 +1,8 @@
 #include "core/conversation/Conversation.h"
 
+#include "core/conversation/CertificateText.h"
+#include "core/conversation/TlsTexts.h"
+#include "core/conversation/TrustStore.h"
 #include "core/framing/CommandText.h"
 #include "platform/Hourglass.h"
 #include "platform/Progress.h"
@@ -7,6 +10,8 @@
 #include "platform/Strings.h"
 
 #include <QTimer>
+
+#include <utility>
 
 namespace ondrel {
 
@@ -41,6 +46,10 @@ Conversation::Conversation(ClientSocket *socket, QObject *parent)
     connect(m_socket, &ClientSocket::disconnected, this, [this] {
         if (m_ended)
             return;
+        if (m_upgrading) { // closed instead of the handshake
+            failNoTls();
+            return;
+        }
         onReadyRead(); // whatever arrived before the close is still judged
         if (!m_ended)
             peerClosed();
@@ -49,10 +58,8 @@ Conversation::Conversation(ClientSocket *socket, QObject *parent)
         if (!m_ended)
             timeOut();
     });
-    connect(m_socket, &ClientSocket::tlsFailed, this, [this](const QString &text) {
-        if (!m_ended)
-            fail(Failure::Kind::Tls, text);
-    });
+    connect(m_socket, &ClientSocket::tlsFailed, this, &Conversation::onTlsFailed);
+    connect(m_socket, &ClientSocket::encrypted, this, &Conversation::onEncrypted);
 }
 
 Conversation::~Conversation() = default;
@@ -81,12 +88,8 @@ void Conversation::setKeepAlive(int ms, const QByteArray &command)
     }
 }
 
-void Conversation::open(const QString &host, int port, int firstState)
+void Conversation::resetFraming()
 {
-    m_ended = false;
-    m_running = true;
-    m_failure = {};
-    m_state = firstState;
     m_buffer.clear();
     m_logPartial.clear();
     m_lines.clear();
@@ -95,9 +98,26 @@ void Conversation::open(const QString &host, int port, int firstState)
     m_blockStarted = false;
     m_smtp.reset();
     m_imap.reset();
-    m_commands.clear();
     m_commandLine.reset();
     m_commandBlock.reset();
+}
+
+void Conversation::open(const QString &host, int port, int firstState)
+{
+    m_ended = false;
+    m_running = true;
+    m_failure = {};
+    m_state = firstState;
+    resetFraming();
+    m_commands.clear();
+    m_upgrading = false;
+    m_afterTls = nullptr;
+    m_host = host;
+    m_port = port;
+    m_socket->setImmediateTls(m_security == Security::Tls);
+    m_socket->setTrustedFingerprint(m_security == Security::None ? QByteArray()
+                                    : !m_trustedOverride.isEmpty() ? m_trustedOverride
+                                                                   : TrustStore::forProfile().fingerprint(host, port));
     m_framing = m_openFraming;
     m_busy = false;
     m_pipelining = false;
@@ -127,6 +147,64 @@ void Conversation::onConnected()
     if (m_keepAlive->interval() > 0 && !m_keepAliveCommand.isEmpty())
         m_keepAlive->start();
     connectedToServer();
+}
+
+void Conversation::upgradeToTls(std::function<void()> then)
+{
+    if (m_ended)
+        return;
+    m_upgrading = true;
+    m_afterTls = std::move(then);
+    resetFraming();
+    m_socket->readAll(); // received in the clear before the handshake: never an answer
+    m_socket->startTls();
+}
+
+void Conversation::startTlsCommand(const QByteArray &text, LineCommand::BlockTest accepted, std::function<void()> then)
+{
+    command({text, false, {}, [this, accepted = std::move(accepted), then = std::move(then)](
+                                  const QByteArray &status, const QList<QByteArray> &) {
+                 if (accepted(status))
+                     upgradeToTls(then);
+                 else
+                     failNoTls();
+             }});
+}
+
+void Conversation::failNoTls() { fail(Failure::Kind::Tls, Strings::text(TlsStr::NoTls)); }
+
+void Conversation::onEncrypted()
+{
+    if (m_ended || !m_upgrading)
+        return;
+    m_upgrading = false;
+    restartWatchdog();
+    if (auto then = std::exchange(m_afterTls, nullptr))
+        then();
+}
+
+void Conversation::onTlsFailed(const QString &text)
+{
+    if (m_ended)
+        return;
+    const QSslCertificate certificate = m_socket->refusedCertificate();
+    if (certificate.isNull()) {
+        if (m_upgrading)
+            failNoTls();
+        else
+            fail(Failure::Kind::Tls, Strings::text(TlsStr::HandshakeFailed).arg(m_host, QString::number(m_port), text));
+        return;
+    }
+    Failure f{Failure::Kind::Tls,
+              certificateRefusalText(m_host, m_port, certificate, m_socket->certificateErrors(),
+                                     m_socket->certificateChanged(), m_socket->trustedFingerprint())};
+    f.certificateHost = m_host;
+    f.certificatePort = m_port;
+    f.certificateFingerprint = certificateFingerprint(certificate);
+    m_upgrading = false;
+    m_failure = f;
+    end();
+    emit failed(m_failure);
 }
 
 void Conversation::onOpenFailed(const QString &text)
@@ -226,8 +304,8 @@ void Conversation::onReadyRead()
     if (m_ended)
         return;
     const QByteArray data = m_socket->readAll();
-    if (data.isEmpty())
-        return;
+    if (data.isEmpty() || m_upgrading)
+        return; // bytes in the clear while the handshake runs are dropped too
     restartWatchdog();
     logReceived(data);
     m_buffer += data;
@@ -319,7 +397,7 @@ void Conversation::process()
     if (m_processing)
         return; // a handler that sends and receives synchronously: the outer loop goes on
     m_processing = true;
-    while (!m_ended) {
+    while (!m_ended && !m_upgrading) { // nothing is framed while the handshake runs
         if (!m_commands.empty() && m_commands.front().sent) {
             if (!processCommand())
                 break;
@@ -430,6 +508,7 @@ void Conversation::fail(Failure::Kind kind, const QString &text)
 {
     if (m_ended)
         return;
+    m_upgrading = false;
     m_failure = Failure{kind, text};
     end();
     emit failed(m_failure);

@@ -29,8 +29,20 @@
 // (NNTP's 480) runs its commands and sends the refused command again, once.
 //
 // State 100 is the closing state: a close by the server then counts as success.
+//
+// Security: with TLS the socket's handshake comes before connectedToServer();
+// with STARTTLS the subclass sends its upgrade command and calls upgradeToTls()
+// on the server's yes. Every byte received before the handshake is dropped then
+// (a server, or someone between, may have sent replies ahead that would be taken
+// as answers to commands sent over TLS). A refused STARTTLS or a failed upgrade
+// ends the conversation (Tls, "The server does not offer TLS."). The server's
+// certificate is checked against the system's CA store with the host name, and
+// against the fingerprint the user trusts for host:port (the profile's trust
+// store, or setTrustedFingerprint()); a refusal is a Tls failure naming the
+// certificate, sent before any login command.
 
 #include "core/conversation/Failure.h"
+#include "core/conversation/Security.h"
 #include "core/framing/DotBlockFramer.h"
 #include "core/framing/ImapResponseFramer.h"
 #include "core/framing/LineFramer.h"
@@ -102,6 +114,21 @@ public:
     void holdBusyCursor(bool shown);
     // A transcript of the conversation: "C: " / "S: " per line as framed, secrets masked.
     void setTranscript(QIODevice *device) { m_transcript = device; }
+
+    void setSecurity(Security security) { m_security = security; }
+    Security security() const { return m_security; }
+    // The fingerprint trusted for this conversation's server instead of the profile's trust store's.
+    void setTrustedFingerprint(const QByteArray &hex) { m_trustedOverride = hex; }
+    // The connection is encrypted now (for the lock in a window's status).
+    bool isEncrypted() const { return !m_ended && m_socket->isEncrypted(); }
+    // Switches the open connection to TLS: every byte received so far and not framed is dropped,
+    // the framers start afresh, and then() runs once the handshake and the certificate check passed.
+    void upgradeToTls(std::function<void()> then);
+    // STARTTLS of a line protocol: sends text as a command object; a status line accepted() takes
+    // is followed by upgradeToTls(then), any other ends the conversation (Tls, "The server does not offer TLS.").
+    void startTlsCommand(const QByteArray &text, LineCommand::BlockTest accepted, std::function<void()> then);
+    // Ends the conversation because the upgrade is refused or impossible.
+    void failNoTls();
 
     // Starts connecting; the state is set to firstState. Outcome: connectedToServer() or a failure.
     void open(const QString &host, int port, int firstState = 1);
@@ -187,6 +214,9 @@ private:
     };
 
     void onConnected();
+    void onEncrypted();
+    void onTlsFailed(const QString &text);
+    void resetFraming();
     void onOpenFailed(const QString &text);
     void onReadyRead();
     void onKeepAlive();
@@ -206,6 +236,12 @@ private:
 
     ClientSocket *m_socket;
     int m_state = 0;
+    Security m_security = Security::None;
+    QString m_host;
+    int m_port = 0;
+    QByteArray m_trustedOverride;
+    bool m_upgrading = false;
+    std::function<void()> m_afterTls;
     QTimer *m_watchdog;
     QTimer *m_keepAlive;
     QByteArray m_keepAliveCommand;

@@ -20,8 +20,16 @@ struct Failure {
         Local,    // on our side: a command that cannot be sent, a file that cannot be written
     };
 
+    Failure() = default;
+    Failure(Kind k, const QString &t) : kind(k), text(t) {}
+
     Kind kind = Kind::Local;
     QString text; // for the user; may be empty when the window has its own text for the kind
+    // A refused server certificate the user may choose to trust: the server and the certificate's
+    // SHA-256 fingerprint (lower-case hex); empty for every other failure.
+    QString certificateHost;
+    int certificatePort = 0;
+    QByteArray certificateFingerprint;
 
     friend bool operator==(const Failure &, const Failure &) = default;
 };

@@ -149,4 +149,14 @@ void TaggedConversation::ending()
             s.cmd.done(TaggedCommand::Outcome::Lost, ImapResponse());
 }
 
+void TaggedConversation::startTlsTagged(std::function<void()> then)
+{
+    submit({"starttls", false, {}, [this, then = std::move(then)](TaggedCommand::Outcome outcome, const ImapResponse &) {
+                if (outcome == TaggedCommand::Outcome::Ok)
+                    upgradeToTls(then);
+                else if (outcome != TaggedCommand::Outcome::Lost)
+                    failNoTls();
+            }});
+}
+
 } // namespace ondrel

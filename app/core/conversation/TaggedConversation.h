@@ -55,6 +55,9 @@ public:
 
     // Sends the command (or queues it behind a command still waiting for "+"); returns its tag.
     QByteArray submit(TaggedCommand cmd);
+    // STARTTLS: a tagged "starttls"; OK is followed by upgradeToTls(then), anything else ends the
+    // conversation (Tls, "The server does not offer TLS.").
+    void startTlsTagged(std::function<void()> then);
     // Commands sent or queued and not yet answered.
     int pendingTagged() const { return int(m_pending.size() + m_queued.size()); }
 

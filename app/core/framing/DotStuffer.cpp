@@ -1,25 +1,34 @@
 #include "core/framing/DotStuffer.h"
 
+#include <cstring>
+
 namespace ondrel {
 
 QByteArray DotStuffer::stuff(QByteArrayView chunk)
 {
     QByteArray out;
     out.reserve(chunk.size() + chunk.size() / 32 + 2);
-    for (const char c : chunk) {
-        if (c == '\n') {
-            if (!m_afterCr)
-                out += '\r';
-            out += '\n';
-            m_atLineStart = true;
-            m_afterCr = false;
-            continue;
-        }
-        if (m_atLineStart && c == '.')
+    const char *p = chunk.data();
+    const char *const end = p + chunk.size();
+    while (p < end) {
+        if (m_atLineStart && *p == '.')
             out += '.';
-        out += c;
-        m_atLineStart = false;
-        m_afterCr = c == '\r';
+        // The run up to the next line feed is copied whole.
+        const char *nl = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        const char *stop = nl ? nl : end;
+        if (stop > p) {
+            out.append(p, stop - p);
+            m_afterCr = stop[-1] == '\r';
+            m_atLineStart = false;
+        }
+        if (!nl)
+            break;
+        if (!m_afterCr)
+            out += '\r';
+        out += '\n';
+        m_atLineStart = true;
+        m_afterCr = false;
+        p = nl + 1;
     }
     return out;
 }

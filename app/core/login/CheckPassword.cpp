@@ -25,6 +25,7 @@ CheckPassword::CheckPassword(ClientSocket *socket, QObject *parent) : TaggedConv
 void CheckPassword::start()
 {
     const Settings &s = settings();
+    setSecurity(s.MailSecurity);
     start(s.MailClient != 0 ? Client::Imap : Client::Pop3, s.MailHost, s.MailPort, s.UserName, s.Password);
 }
 
@@ -85,7 +86,10 @@ void CheckPassword::replyLine(const QByteArray &line)
             return;
         }
         expectImap();
-        imapLogin();
+        if (security() == Security::StartTls)
+            startTlsTagged([this] { imapLogin(); });
+        else
+            imapLogin();
         return;
     }
     if (line.startsWith('*')) {
@@ -93,6 +97,16 @@ void CheckPassword::replyLine(const QByteArray &line)
         return;
     }
     setState(LoggingIn);
+    if (security() == Security::StartTls) {
+        startTlsCommand("stls", [](const QByteArray &status) { return status.startsWith("+OK"); },
+                        [this] { pop3User(); });
+        return;
+    }
+    pop3User();
+}
+
+void CheckPassword::pop3User()
+{
     command({"user " + m_user, false, {}, [this](const QByteArray &status, const QList<QByteArray> &) {
                  m_lastReply = status;
                  if (isPop3Refusal(status))

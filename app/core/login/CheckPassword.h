@@ -8,6 +8,7 @@
 // IMAP: "1 login", "1 select inbox", "1 logout", every command tagged "1"; a
 // refused select still counts as a login (the password was accepted), only the
 // count is unknown then. Success sets LoggedIn; a refusal clears it.
+// With STARTTLS: "stls" (POP3) or a tagged "starttls" (IMAP) before the login.
 
 #include "core/conversation/TaggedConversation.h"
 
@@ -54,6 +55,7 @@ protected:
     void untaggedResponse(const ImapResponse &response) override;
 
 private:
+    void pop3User();
     void pop3Pass();
     void pop3Quit(const QByteArray &countReply);
     void imapLogin();

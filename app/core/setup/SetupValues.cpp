@@ -93,6 +93,16 @@ void writeUserKeys(IniFile &ini, const Settings &s)
     num("passwordserver", "port", s.PasswordPort);
     str("forwardserver", "host", s.ForwardHost);
     num("forwardserver", "port", s.ForwardPort);
+    // The security keys only once one was chosen or is already there: files stay as they were otherwise.
+    auto security = [&](const char *sec, Security v) {
+        if (v != Security::None || ini.hasKey(QString::fromLatin1(sec), QStringLiteral("security")))
+            str(sec, "security", securityText(v));
+    };
+    security("mailserver", s.MailSecurity);
+    security("smtpserver", s.SmtpSecurity);
+    security("nntpserver", s.NewsSecurity);
+    security("passwordserver", s.PasswordSecurity);
+    security("forwardserver", s.ForwardSecurity);
     str("general", "tmpdirectory", s.TmpDirectory);
     str("general", "x-url", s.XUrl);
     str("general", "httpbrowser", s.HttpBrowser);
@@ -240,6 +250,11 @@ SetupValues loadSetupValues()
     v.forwardPort = s.ForwardPort;
     v.newsHost = s.NewsHost;
     v.newsPort = s.NewsPort;
+    v.mailSecurity = s.MailSecurity;
+    v.smtpSecurity = s.SmtpSecurity;
+    v.passwordSecurity = s.PasswordSecurity;
+    v.forwardSecurity = s.ForwardSecurity;
+    v.newsSecurity = s.NewsSecurity;
     v.tmpDirectory = s.TmpDirectory;
     v.timeOutSeconds = s.TimeOut / 1000;
     v.fontName = s.MessageFontName;
@@ -299,6 +314,11 @@ SetupResult commitSetup(const SetupValues &v, const RasValues &shownRas)
     s.MailClient = v.mailClient;
     s.MailHost = v.mailHost.trimmed();
     s.MailPort = v.mailPort;
+    s.MailSecurity = v.mailSecurity;
+    s.SmtpSecurity = v.smtpSecurity;
+    s.PasswordSecurity = v.passwordSecurity;
+    s.ForwardSecurity = v.forwardSecurity;
+    s.NewsSecurity = v.newsSecurity;
     s.GetMailWay = v.getMailWay;
     s.CheckMailTime = v.checkMailTime;
     s.ConfirmRetrieveAll = v.confirmRetrieveAll;

@@ -2,6 +2,8 @@
 // The values the setup dialog edits, apart from its widgets: filled from
 // settings(), checked, copied back and written to the configuration files.
 
+#include "core/conversation/Security.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +46,11 @@ struct SetupValues {
     int forwardPort = 106;
     QString newsHost;
     int newsPort = 119;
+    Security mailSecurity = Security::None;
+    Security smtpSecurity = Security::None;
+    Security passwordSecurity = Security::None;
+    Security forwardSecurity = Security::None;
+    Security newsSecurity = Security::None;
     QString tmpDirectory;
     int timeOutSeconds = 20;
     QString fontName;

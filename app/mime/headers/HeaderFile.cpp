@@ -38,7 +38,7 @@ bool ReadHeaderBlock(const QString &fileName, QList<QByteArray> &full, QList<QBy
 }
 
 bool ReadRetrievedMessage(const QString &fileName, QList<QByteArray> &full, QList<QByteArray> &summary,
-                          QList<QByteArray> &body)
+                          QList<QByteArray> &body, bool endsAtDot)
 {
     QFile in;
     if (!OpenRegularFile(in, fileName))
@@ -57,7 +57,7 @@ bool ReadRetrievedMessage(const QString &fileName, QList<QByteArray> &full, QLis
     }
     // Body lines up to the "." line.
     while (more && reader.readLine(line)) {
-        if (line == ".")
+        if (endsAtDot && line == ".")
             break;
         body.append(line);
     }

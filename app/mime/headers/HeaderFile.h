@@ -20,8 +20,10 @@ bool IsSummaryLine(QByteArrayView line);
 bool ReadHeaderBlock(const QString &fileName, QList<QByteArray> &full, QList<QByteArray> &summary);
 // The same from an open device, read from its current position.
 bool ReadHeaderBlock(QIODevice &in, QList<QByteArray> &full, QList<QByteArray> &summary);
-// Reads a retrieved plain message: drops a first "+OK" line, header to the empty line, body to a "." line; false if unreadable.
+// Reads a retrieved plain message: drops a first "+OK" line, header to the empty line, body to a "." line
+// (endsAtDot false: a file holding the message as written, whose body runs to the end of the file, a line "."
+// included); false if unreadable.
 bool ReadRetrievedMessage(const QString &fileName, QList<QByteArray> &full, QList<QByteArray> &summary,
-                          QList<QByteArray> &body);
+                          QList<QByteArray> &body, bool endsAtDot = true);
 
 } // namespace ondrel

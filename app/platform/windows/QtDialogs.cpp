@@ -1,10 +1,11 @@
 #include "platform/windows/QtDialogs.h"
+#include "platform/windows/DriverNotes.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ondrel {
 
@@ -13,18 +14,12 @@ QWidget *activeParent() { return QApplication::activeWindow(); }
 QString appTitle() { return QApplication::applicationDisplayName(); }
 
 // With ONDREL_DIALOG_LOG set (the end-to-end tests), every box notes what it shows
-// in that file, a line each, before it is shown: what a user reads, never what is typed.
+// (DriverNotes) before it is shown: what a user reads, never what is typed.
 void note(const char *kind, const QString &text)
 {
-    const QString path = qEnvironmentVariable("ONDREL_DIALOG_LOG");
-    if (path.isEmpty())
-        return;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return;
     QString line = text;
     line.replace(u'\n', u' ');
-    f.write(QByteArray(kind) + '\t' + line.toUtf8() + '\n');
+    noteForDriver(QByteArray(kind) + '\t' + line.toUtf8());
 }
 } // namespace
 
@@ -32,6 +27,7 @@ void QtDialogs::message(const QString &text)
 {
     note("message", text);
     QMessageBox box(QMessageBox::NoIcon, appTitle(), text, QMessageBox::Ok, activeParent());
+    ButtonNotes notes(box);
     box.exec();
 }
 
@@ -51,6 +47,7 @@ Dialogs::Answer QtDialogs::ask(Kind kind, const QString &caption, const QString 
         std = QMessageBox::Yes | QMessageBox::No;
     note("ask", text);
     QMessageBox box(icon, caption.isEmpty() ? appTitle() : caption, text, std, activeParent());
+    ButtonNotes notes(box);
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
@@ -65,12 +62,15 @@ std::optional<QString> QtDialogs::input(const QString &caption, const QString &p
                                         const QString &initial, bool masked)
 {
     note("input", prompt);
-    bool ok = false;
-    QString text = QInputDialog::getText(activeParent(), caption, prompt,
-                                         masked ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
-    if (!ok)
+    QInputDialog box(activeParent());
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    box.setTextValue(initial);
+    ButtonNotes notes(box);
+    if (box.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return box.textValue();
 }
 
 QString QtDialogs::openFile(const QString &caption, const QString &dir, const QString &filter)
@@ -86,6 +86,18 @@ QString QtDialogs::saveFile(const QString &caption, const QString &path, const Q
 QString QtDialogs::chooseDirectory(const QString &caption, const QString &dir)
 {
     return QFileDialog::getExistingDirectory(activeParent(), caption, dir);
+}
+
+bool QtDialogs::offer(const QString &text, const QString &offerText)
+{
+    note("offer", text);
+    QMessageBox box(QMessageBox::Warning, appTitle(), text, QMessageBox::Close, activeParent());
+    QPushButton *take = box.addButton(offerText, QMessageBox::AcceptRole);
+    take->setAutoDefault(false);
+    box.setDefaultButton(QMessageBox::Close);
+    box.setEscapeButton(QMessageBox::Close);
+    box.exec();
+    return box.clickedButton() == take;
 }
 
 } // namespace ondrel

@@ -14,6 +14,7 @@ public:
     QString openFile(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFile(const QString &caption, const QString &path, const QString &filter) override;
     QString chooseDirectory(const QString &caption, const QString &dir) override;
+    bool offer(const QString &text, const QString &offerText) override;
 };
 
 } // namespace ondrel

@@ -1,4 +1,6 @@
 #include "servers/forwards/ForwardsSession.h"
+
+#include "core/conversation/TlsTexts.h"
 #include "servers/forwards/ForwardList.h"
 #include "servers/forwards/ForwardsPassword.h"
 
@@ -55,6 +57,11 @@ bool ForwardsSession::start(const QString &host, int port, const QString &user)
     m_eraseOnly = false;
     m_listLines.clear();
     m_doneSent = false;
+    if (security() == Security::StartTls) {
+        // The forwards server has no upgrade command: TLS from the first byte or none.
+        fail(Failure::Kind::Tls, Strings::text(TlsStr::ForwardsTlsOnly));
+        return true;
+    }
     open(host, port, Greeting);
     return true;
 }

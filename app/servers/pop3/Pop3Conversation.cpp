@@ -36,6 +36,17 @@ void Pop3Conversation::logIn(const QByteArray &greeting, const QByteArray &user,
         fail(Failure::Kind::BadReply, Strings::text(Str::NotPop));
         return;
     }
+    if (security() == Security::StartTls) {
+        // STLS before anything else: the user name and password go only over TLS.
+        startTlsCommand("stls", [](const QByteArray &status) { return isOk(status); },
+                        [this, user, password, passState] { sendUser(user, password, passState); });
+        return;
+    }
+    sendUser(user, password, passState);
+}
+
+void Pop3Conversation::sendUser(const QByteArray &user, const QByteArray &password, int passState)
+{
     const auto refuse = [this](const QByteArray &reply, bool atUser) {
         settings().LoggedIn = false;
         emit passwordRefused();

@@ -3,6 +3,7 @@
 // "pass" only when the user name was taken; a greeting beginning "*" is an
 // IMAP server's), commands that arm the watchdog and the socket's count-down
 // while their reply is awaited, and the signals every POP3 window shows.
+// With STARTTLS, "stls" (RFC 2595) goes before "user".
 
 #include "core/conversation/Conversation.h"
 
@@ -40,6 +41,9 @@ protected:
     // Nothing awaited: the count-downs stop.
     void stopCountDowns();
     int waitTimeOutMs = 0;
+
+private:
+    void sendUser(const QByteArray &user, const QByteArray &password, int passState);
 };
 
 } // namespace ondrel

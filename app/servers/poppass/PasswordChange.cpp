@@ -1,5 +1,7 @@
 #include "servers/poppass/PasswordChange.h"
 
+#include "core/conversation/TlsTexts.h"
+
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 
@@ -44,6 +46,11 @@ bool PasswordChange::start(const QString &host, int port, const QString &user, c
     m_old = oldPassword.toUtf8();
     m_new = newPassword.toUtf8();
     m_refusal.clear();
+    if (security() != Security::None) {
+        // The password server speaks no TLS: the passwords are not sent in the clear instead.
+        fail(Failure::Kind::Tls, Strings::text(TlsStr::PasswordServerNoTls));
+        return true;
+    }
     open(host, port, Greeting);
     return true;
 }

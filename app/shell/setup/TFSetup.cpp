@@ -7,6 +7,7 @@
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 #include "core/config/Settings.h"
+#include "core/conversation/TlsTexts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -58,6 +59,27 @@ QSpinBox *spin(QWidget *parent, const char *name, int lo, int hi)
     auto *s = named(new QSpinBox(parent), name);
     s->setRange(lo, hi);
     return s;
+}
+
+// A "Security:" combo whose choice of TLS moves its port spin to the protocol's TLS port, and back.
+QComboBox *securityCombo(QWidget *parent, const char *name, QSpinBox *port)
+{
+    auto *c = named(new QComboBox(parent), name);
+    c->addItems({Strings::text(TlsStr::SecurityNone), Strings::text(TlsStr::SecurityStartTls),
+                 Strings::text(TlsStr::SecurityTls)});
+    c->setProperty("shown", 0);
+    QObject::connect(c, &QComboBox::activated, c, [c, port](int index) {
+        const auto from = Security(c->property("shown").toInt());
+        port->setValue(portForSecurity(port->value(), from, Security(index)));
+        c->setProperty("shown", index);
+    });
+    return c;
+}
+
+void showSecurity(QComboBox *c, Security security)
+{
+    c->setCurrentIndex(int(security));
+    c->setProperty("shown", int(security));
 }
 
 QCheckBox *check(QWidget *parent, const char *name, const QString &text)
@@ -126,6 +148,7 @@ void TFSetup::build()
                           &mailClientGroup);
     EPOPServerAddress = edit(p0, "EPOPServerAddress");
     SEPopServerPort = spin(p0, "SEPopServerPort", 0, kMaxPort);
+    CBMailSecurity = securityCombo(p0, "CBMailSecurity", SEPopServerPort);
     RGRetrieve = radios(p0, "RGRetrieve", QStringLiteral("Retrieve:"),
                         {QStringLiteral("At request"), QStringLiteral("All and keep in server"),
                          QStringLiteral("All and delete in server")},
@@ -142,6 +165,7 @@ void TFSetup::build()
         auto *f = new QFormLayout;
         f->addRow(QStringLiteral("Server:"), EPOPServerAddress);
         f->addRow(QStringLiteral("Port:"), SEPopServerPort);
+        f->addRow(Strings::text(TlsStr::SecurityLabel), CBMailSecurity);
         l->addLayout(f);
         l->addWidget(RGRetrieve);
         auto *c = new QHBoxLayout;
@@ -162,10 +186,12 @@ void TFSetup::build()
     auto *p1 = new QWidget;
     ESMTPServerAddress = edit(p1, "ESMTPServerAddress");
     SESMTPServerPort = spin(p1, "SESMTPServerPort", 0, kMaxPort);
+    CBSMTPSecurity = securityCombo(p1, "CBSMTPSecurity", SESMTPServerPort);
     {
         auto *f = new QFormLayout(p1);
         f->addRow(QStringLiteral("Server:"), ESMTPServerAddress);
         f->addRow(QStringLiteral("Port:"), SESMTPServerPort);
+        f->addRow(Strings::text(TlsStr::SecurityLabel), CBSMTPSecurity);
     }
 
     // 2 Other servers
@@ -176,14 +202,20 @@ void TFSetup::build()
     SEForwardport = spin(p2, "SEForwardport", 0, kMaxPort);
     ENewsServer = edit(p2, "ENewsServer");
     SENewsPort = spin(p2, "SENewsPort", 0, kMaxPort);
+    CBPasswordSecurity = securityCombo(p2, "CBPasswordSecurity", SEPoppasswordport);
+    CBForwardSecurity = securityCombo(p2, "CBForwardSecurity", SEForwardport);
+    CBNewsSecurity = securityCombo(p2, "CBNewsSecurity", SENewsPort);
     {
         auto *f = new QFormLayout(p2);
         f->addRow(QStringLiteral("Password server:"), EPopPasswordServer);
         f->addRow(QStringLiteral("Port:"), SEPoppasswordport);
+        f->addRow(Strings::text(TlsStr::SecurityLabel), CBPasswordSecurity);
         f->addRow(QStringLiteral("Forward server:"), EForwardserver);
         f->addRow(QStringLiteral("Port:"), SEForwardport);
+        f->addRow(Strings::text(TlsStr::SecurityLabel), CBForwardSecurity);
         f->addRow(QStringLiteral("News server:"), ENewsServer);
         f->addRow(QStringLiteral("Port:"), SENewsPort);
+        f->addRow(Strings::text(TlsStr::SecurityLabel), CBNewsSecurity);
     }
 
     // 3 General
@@ -400,6 +432,11 @@ void TFSetup::FormShow()
     SEForwardport->setValue(v.forwardPort);
     ENewsServer->setText(v.newsHost);
     SENewsPort->setValue(v.newsPort);
+    showSecurity(CBMailSecurity, v.mailSecurity);
+    showSecurity(CBSMTPSecurity, v.smtpSecurity);
+    showSecurity(CBPasswordSecurity, v.passwordSecurity);
+    showSecurity(CBForwardSecurity, v.forwardSecurity);
+    showSecurity(CBNewsSecurity, v.newsSecurity);
     TmpDirPicker->setPath(v.tmpDirectory);
     m_tmpSetting = v.tmpDirectory;
     m_tmpShown = TmpDirPicker->path();
@@ -473,6 +510,11 @@ SetupValues TFSetup::values() const
     v.forwardPort = spinValue(SEForwardport, m_shown.forwardPort);
     v.newsHost = ENewsServer->text();
     v.newsPort = spinValue(SENewsPort, m_shown.newsPort);
+    v.mailSecurity = Security(CBMailSecurity->currentIndex());
+    v.smtpSecurity = Security(CBSMTPSecurity->currentIndex());
+    v.passwordSecurity = Security(CBPasswordSecurity->currentIndex());
+    v.forwardSecurity = Security(CBForwardSecurity->currentIndex());
+    v.newsSecurity = Security(CBNewsSecurity->currentIndex());
     // A missing folder shows as its nearest parent: untouched, the setting stays as it was.
     v.tmpDirectory = TmpDirPicker->path() == m_tmpShown ? m_tmpSetting : TmpDirPicker->path();
     v.timeOutSeconds = spinValue(SETimeOut, m_shown.timeOutSeconds);
@@ -544,7 +586,8 @@ void TFSetup::RGMailClientClick(int client)
     // A click on the client already chosen keeps the port the user set.
     if (client != m_mailClient) {
         m_mailClient = client;
-        SEPopServerPort->setValue(client == 1 ? 143 : 110);
+        SEPopServerPort->setValue(
+            portForSecurity(client == 1 ? 143 : 110, Security::None, Security(CBMailSecurity->currentIndex())));
     }
     updateRetrieveControls();
 }

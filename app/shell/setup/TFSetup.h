@@ -77,6 +77,8 @@ public:
     // SMTP and other servers
     QLineEdit *ESMTPServerAddress, *EPopPasswordServer, *EForwardserver, *ENewsServer;
     QSpinBox *SESMTPServerPort, *SEPoppasswordport, *SEForwardport, *SENewsPort;
+    // Security of each server: none, STARTTLS, TLS (the item's index is the Security value)
+    QComboBox *CBMailSecurity, *CBSMTPSecurity, *CBPasswordSecurity, *CBForwardSecurity, *CBNewsSecurity;
     // General
     DirectoryPicker *TmpDirPicker;
     QSpinBox *SETimeOut, *SEWrapLines, *SESpacesbytab;

@@ -106,7 +106,10 @@ bool ReadingMessage::load(const QString &path, const THeaderView &view)
     if (parsed == MimeParse::ReadError)
         return false;
     isMime = parsed == MimeParse::Mime;
-    const bool ok = isMime ? ReadHeaderBlock(path, full, summary) : ReadRetrievedMessage(path, full, summary, body);
+    // The window's files hold the message as written (a file in the server's form is unstuffed and cut at its
+    // "." line first): a plain body runs to the end, a line "." included.
+    const bool ok = isMime ? ReadHeaderBlock(path, full, summary)
+                           : ReadRetrievedMessage(path, full, summary, body, false);
     if (!ok)
         return false;
     FilterHeaderLines(view, full, filtered);

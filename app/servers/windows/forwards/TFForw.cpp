@@ -5,6 +5,8 @@
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 #include "platform/TcpClientSocket.h"
+
+#include <QTimer>
 #include "platform/windows/WindowRegistry.h"
 #include "core/config/Settings.h"
 
@@ -56,7 +58,10 @@ TFForw::TFForw(ClientSocket *socket, QWidget *parent)
     connect(BClear, &QPushButton::clicked, this, &TFForw::BClearClick);
     connect(BCancel, &QPushButton::clicked, this, &TFForw::BCancelClick);
     connect(ClientSocket1, &ForwardsSession::listed, this, &TFForw::listed);
-    connect(ClientSocket1, &Conversation::failed, this, &showFailure);
+    connect(ClientSocket1, &Conversation::failed, this, [this](const Failure &failure) {
+        if (showFailure(failure) && m_again) // the server's certificate is trusted now: again
+            QTimer::singleShot(0, this, m_again);
+    });
     connect(ClientSocket1, &ForwardsSession::done, this, &TFForw::done);
     ClientSocket1->setTimeOutMs(0);
 }
@@ -79,8 +84,13 @@ void TFForw::showEvent(QShowEvent *event)
     setButtons(false);
     MForwards->clear();
     MForwards->setFocus();
-    if (!ClientSocket1->startList(s.ForwardHost, s.ForwardPort, s.UserName))
-        showMessage(Strings::text(Str::LineBreakInCommand));
+    m_again = [this] {
+        const Settings &s = settings();
+        ClientSocket1->setSecurity(s.ForwardSecurity);
+        if (!ClientSocket1->startList(s.ForwardHost, s.ForwardPort, s.UserName))
+            showMessage(Strings::text(Str::LineBreakInCommand));
+    };
+    m_again();
 }
 
 void TFForw::BOkClick()
@@ -91,9 +101,13 @@ void TFForw::BOkClick()
     QStringList lines = MForwards->toPlainText().split(u'\n');
     lines.removeAll(QString());
     MForwards->setPlainText(lines.join(u'\n'));
-    const Settings &s = settings();
-    if (!ClientSocket1->startSave(s.ForwardHost, s.ForwardPort, s.UserName, lines))
-        showMessage(Strings::text(Str::LineBreakInCommand));
+    m_again = [this, lines] {
+        const Settings &s = settings();
+        ClientSocket1->setSecurity(s.ForwardSecurity);
+        if (!ClientSocket1->startSave(s.ForwardHost, s.ForwardPort, s.UserName, lines))
+            showMessage(Strings::text(Str::LineBreakInCommand));
+    };
+    m_again();
 }
 
 void TFForw::BClearClick() { MForwards->clear(); }

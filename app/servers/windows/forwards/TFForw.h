@@ -11,6 +11,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+#include <functional>
+
 namespace ondrel {
 
 class ClientSocket;
@@ -49,6 +51,7 @@ private:
 
     ForwardsSession *ClientSocket1;
     bool m_shown = false;
+    std::function<void()> m_again; // the last list or save, run again once a certificate is trusted
 };
 
 } // namespace ondrel

@@ -1,5 +1,7 @@
 #include "servers/windows/pop3/ServerIndexWindow.h"
 
+#include "core/conversation/Conversation.h"
+
 #include "servers/pop3/Pop3IndexRows.h"
 #include "servers/pop3/Pop3Texts.h"
 
@@ -105,7 +107,20 @@ ServerIndexWindow::ServerIndexWindow(const QString &className, QWidget *parent) 
 
 ServerIndexWindow::~ServerIndexWindow() = default;
 
-void ServerIndexWindow::setStatus(const QString &text) { Status->setText(text); }
+void ServerIndexWindow::setStatus(const QString &text)
+{
+    m_status = text;
+    Status->setText(SecureStatus(text, m_secure && m_secure->isEncrypted()));
+}
+
+void ServerIndexWindow::setSecureSource(Conversation *conversation)
+{
+    m_secure = conversation;
+    // The lock appears as soon as the handshake is done, whatever the status said then.
+    connect(conversation->socket(), &ClientSocket::encrypted, this, [this] { setStatus(m_status); });
+    connect(conversation, &Conversation::finished, this, [this] { setStatus(m_status); });
+    connect(conversation, &Conversation::failed, this, [this] { setStatus(m_status); });
+}
 
 void ServerIndexWindow::setCommands(bool on)
 {

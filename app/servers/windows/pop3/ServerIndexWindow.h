@@ -9,6 +9,7 @@
 #include "platform/windows/WindowRegistry.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
@@ -18,6 +19,7 @@ class QPushButton;
 
 namespace ondrel {
 
+class Conversation;
 class TColorStringGrid;
 
 class ServerIndexWindow : public QMainWindow, public MessageReceiver {
@@ -58,7 +60,9 @@ protected:
     virtual void gotoMessage(int sender, qint64 number) = 0;
 
     void setCommands(bool on);
+    // The status text, with the lock before it while the conversation of setSecureSource() is encrypted.
     void setStatus(const QString &text);
+    void setSecureSource(Conversation *conversation);
     void setRowFlag(int row, int flag, bool on);
     // The number in column 0 of the current row, 0 when none.
     qint64 currentNumber() const;
@@ -89,6 +93,8 @@ protected:
 
 private:
     int m_handle = 0;
+    QString m_status;
+    QPointer<Conversation> m_secure;
 };
 
 } // namespace ondrel

@@ -32,6 +32,7 @@ TFIndex::TFIndex(ClientSocket *socket, QWidget *parent) : ServerIndexWindow(QStr
     Progress = new TFProgress(this);
     CSReadMail = new Pop3Session(socket ? socket : new TcpClientSocket, SGMail->Cells(), this);
     CSReadMail->setProgress(Progress);
+    setSecureSource(CSReadMail);
 
     connect(CSReadMail, &Pop3Session::status, this, &TFIndex::setStatus);
     connect(CSReadMail, &Pop3Session::showText, this, [](const QString &text) { showMessage(text); });
@@ -73,6 +74,7 @@ void TFIndex::connectToServer()
     m_cursor.emplace();
     if (CSReadMail->isRunning())
         CSReadMail->finish();
+    CSReadMail->setSecurity(s.MailSecurity);
     CSReadMail->setPipeliningWanted(s.Pop3Pipelining);
     CSReadMail->start(s.MailHost, s.MailPort, s.UserName, s.Password, s.FastIndexing, s.TimeOut, s.NoopSlice);
 }
@@ -177,7 +179,10 @@ void TFIndex::sessionFailed(const Failure &failure)
 {
     m_cursor.reset();
     m_ending = Ending::None;
-    showFailure(failure);
+    if (showFailure(failure)) { // the server's certificate is trusted now: again
+        QTimer::singleShot(0, this, &TFIndex::connectToServer);
+        return;
+    }
     m_canClose = true;
     close();
 }

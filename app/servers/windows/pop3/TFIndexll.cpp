@@ -34,6 +34,7 @@ TFIndexll::TFIndexll(ClientSocket *socket, QWidget *parent)
       CSReadMail(new Pop3RetrieveAll(socket ? socket : new TcpClientSocket, this))
 {
     TimerCheckMail->setInterval(CheckTickMs);
+    setSecureSource(CSReadMail);
     connect(TimerCheckMail, &QTimer::timeout, this, &TFIndexll::checkTick);
     connect(CSReadMail, &Pop3RetrieveAll::status, this, &TFIndexll::setStatus);
     connect(CSReadMail, &Pop3RetrieveAll::showText, this, [](const QString &text) { showMessage(text); });
@@ -72,6 +73,7 @@ void TFIndexll::connectToServer()
     m_cursor.emplace();
     if (CSReadMail->isRunning())
         CSReadMail->finish();
+    CSReadMail->setSecurity(s.MailSecurity);
     CSReadMail->setUidFile(s.Pop3OnlyNew ? s.UserDir + u'/' + s.UserName + QStringLiteral(".uidl") : QString());
     CSReadMail->start(s.MailHost, s.MailPort, s.UserName, s.Password, storePath(), s.GetMailWay == 2, s.TimeOut);
 }
@@ -89,7 +91,10 @@ void TFIndexll::sessionEnded()
 void TFIndexll::sessionFailed(const Failure &failure)
 {
     m_cursor.reset();
-    showFailure(failure);
+    if (showFailure(failure)) { // the server's certificate is trusted now: again
+        QTimer::singleShot(0, this, &TFIndexll::connectToServer);
+        return;
+    }
     // Not a POP3 server, a refused login or silence end the window; otherwise the store is still there.
     if (failure.kind == Failure::Kind::Refused || failure.kind == Failure::Kind::BadReply
         || failure.kind == Failure::Kind::TimedOut) {

@@ -91,6 +91,7 @@ void TFPoppass::BOkClick()
     }
     const Settings &s = settings();
     CSPopPass->setComponentTimeOut(s.TimeOut / 1000);
+    CSPopPass->setSecurity(s.PasswordSecurity);
     if (!CSPopPass->start(s.PasswordHost, s.PasswordPort, EUser->text(), EOldPw->text(), ENewPw1->text()))
         showMessage(Strings::text(Str::LineBreakInCommand));
 }

@@ -1,8 +1,10 @@
 #include "ui/windows/reading/TFReading.h"
 #include "ui/windows/reading/TFInfo.h"
+#include "ui/windows/reply/TFRepDlg.h"
 
 #include "ui/reading/PcxImage.h"
 #include "ui/reading/ReadingStrings.h"
+#include "ui/reply/ReplyStrings.h"
 
 #include "core/config/Settings.h"
 #include "mime/coders/BinHexBinding.h"
@@ -28,6 +30,7 @@
 #include <QAudioOutput>
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -348,23 +351,9 @@ void TFReading::buildMenus()
     connect(MISaveAddress, &QAction::triggered, this, &TFReading::SaveAddress);
     connect(MIPrint, &QAction::triggered, this, &TFReading::Print);
     connect(MICopy, &QAction::triggered, MemoRead, &QTextEdit::copy);
-    // Reply and forward open the composing window once its library registers it.
-    auto compose = [this](const char *mode) {
-        WindowRegistry &reg = WindowRegistry::instance();
-        if (!reg.hasFactory(QStringLiteral("TFWriting"))) {
-            showMessage(Strings::text(Str::WindowNotAvailable));
-            return;
-        }
-        if (QWidget *w = reg.create(QStringLiteral("TFWriting"),
-                                    {{QStringLiteral("mode"), QLatin1String(mode)},
-                                     {QStringLiteral("file"), m_message.file},
-                                     {QStringLiteral("indexHandle"), m_index},
-                                     {QStringLiteral("number"), m_number}}))
-            w->show();
-    };
-    connect(MIReply, &QAction::triggered, this, [compose] { compose("reply"); });
-    connect(BReply, &QPushButton::clicked, this, [compose] { compose("reply"); });
-    connect(MIForward, &QAction::triggered, this, [compose] { compose("forward"); });
+    connect(MIReply, &QAction::triggered, this, &TFReading::Reply);
+    connect(BReply, &QPushButton::clicked, this, &TFReading::Reply);
+    connect(MIForward, &QAction::triggered, this, &TFReading::Forward);
 }
 
 void TFReading::showEvent(QShowEvent *event)
@@ -377,8 +366,8 @@ void TFReading::showEvent(QShowEvent *event)
     // this message's decoded parts.
     DeleteWindowTempFiles(tempDir(), quint64(m_handle));
     const bool logged = settings().LoggedIn;
+    // The menu's Reply is always there; the button and Forward need a login.
     BReply->setVisible(logged);
-    MIReply->setVisible(logged);
     MIForward->setVisible(logged);
     MISeeHeaderFirst->setChecked(g_seeHeaderFirst);
     fillMailboxes();
@@ -428,8 +417,10 @@ void TFReading::LoadMessage()
     LURL->hide();
     m_cids.clear();
     const QString file = m_message.file;
+    // A server's file is rewritten as the message was sent; its status line stays.
+    m_form = MessageFileForm::AsSent;
     if (m_stuffed)
-        UnstuffMessageFile(file);
+        m_form = UnstuffMessageFile(file) ? MessageFileForm::RetrievedUnstuffed : MessageFileForm::Retrieved;
     m_message.load(file, headerView());
     m_message.file = file;
     m_shownNumber = m_number;
@@ -932,6 +923,74 @@ void TFReading::SaveInMailbox()
     }
     reg.send(m_index, WM::IndexSaved, 0, qintptr(m_number));
     showMessage(Strings::text(Str::MessageSaved));
+}
+
+// --- reply and forward
+
+ReplySource TFReading::replySource() const
+{
+    // The quotation decodes under a prefix of its own, so that the shown part's files stay.
+    return {m_message.file, m_form, m_index, m_shownNumber, prefix() + u'q'};
+}
+
+void TFReading::openComposer(const Prepared &prepared)
+{
+    switch (prepared.outcome) {
+    case Prepared::Cancelled:
+        return;
+    case Prepared::ReadError:
+        showMessage(Strings::text(Str::ErrorReading));
+        return;
+    case Prepared::Ready:
+        break;
+    }
+    QWidget *w = WindowRegistry::instance().create(QStringLiteral("TFWriting"), prepared.args);
+    if (!w) {
+        showMessage(Strings::text(Str::NoMoreMemory));
+        return;
+    }
+    w->show();
+    if (const QScreen *screen = w->screen())
+        w->move(screen->availableGeometry().center() - w->rect().center());
+}
+
+bool TFReading::composerAvailable()
+{
+    if (WindowRegistry::instance().hasFactory(QStringLiteral("TFWriting")))
+        return true;
+    showMessage(Strings::text(Str::WindowNotAvailable));
+    return false;
+}
+
+void TFReading::Reply()
+{
+    if (!composerAvailable())
+        return;
+    const bool include = confirmYesNo(Dialogs::Kind::Confirmation, windowTitle(),
+                                      Strings::text(Str::ReplyIncludeOriginal));
+    std::optional<Hourglass> busy;
+    busy.emplace();
+    const Prepared prepared = PrepareReply(replySource(), include, [this, &busy](const RecipientQuestion &q) {
+        busy.reset();
+        TFRepDlg dialog(this);
+        dialog.fill(q);
+        const std::optional<RecipientChoice> choice = dialog.ask();
+        busy.emplace();
+        return choice;
+    });
+    busy.reset();
+    openComposer(prepared);
+}
+
+void TFReading::Forward()
+{
+    if (!composerAvailable())
+        return;
+    std::optional<Hourglass> busy;
+    busy.emplace();
+    const Prepared prepared = PrepareForward(replySource());
+    busy.reset();
+    openComposer(prepared);
 }
 
 void TFReading::OpenUrl()

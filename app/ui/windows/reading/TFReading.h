@@ -8,6 +8,7 @@
 // "_"); they are deleted when the message changes and when it closes.
 
 #include "ui/reading/ReadingMessage.h"
+#include "ui/reply/Reply.h"
 
 #include "platform/windows/WindowRegistry.h"
 
@@ -78,6 +79,11 @@ public:
     void SaveInMailbox();
     void OpenUrl();
     void OpenLink(const QUrl &url);
+    // Reply and forward: the composing window opened on this message.
+    void Reply();
+    void Forward();
+    // The form the message file is in now (a server's file is unstuffed when it is loaded).
+    MessageFileForm fileForm() const { return m_form; }
 
     qintptr windowMessage(const WindowMessage &msg) override;
 
@@ -123,6 +129,10 @@ private:
     void viewDecoded(const QString &file, bool sayWhenNone);
     void finish();
     const trecmime *shownRecord() const;
+    ReplySource replySource() const;
+    // False (and says so) when no composing window can be made.
+    static bool composerAvailable();
+    void openComposer(const Prepared &prepared);
 
     ReadingMessage m_message;
     int m_handle = 0;
@@ -134,6 +144,7 @@ private:
     PartView m_lastView = PartView::Unknown;
     bool m_loaded = false;
     bool m_stuffed = false;
+    MessageFileForm m_form = MessageFileForm::AsSent;
     bool m_closed = false;
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio = nullptr;

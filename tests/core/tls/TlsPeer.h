@@ -1,0 +1,53 @@
+#pragma once
+// A loopback server for TLS tests: a minimal POP3 or IMAP server that speaks
+// TLS from the first byte or offers STARTTLS, with a chosen certificate, and
+// records every line it receives and whether it came over TLS. Its upgrade can
+// be refused, answered "yes" without TLS following, or answered with a forged
+// reply sent in the clear right behind the yes.
+
+#include "TestCertificates.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSslSocket>
+#include <QTcpServer>
+
+namespace ondrel::test {
+
+class TlsPeer : public QTcpServer {
+    Q_OBJECT
+public:
+    enum class Protocol { Pop3, Imap };
+    enum class Upgrade { Normal, Refuse, StayPlain, Inject };
+    struct Line {
+        bool encrypted;
+        QByteArray text;
+    };
+
+    explicit TlsPeer(Protocol protocol, QObject *parent = nullptr);
+    bool start() { return listen(QHostAddress::LocalHost); }
+    quint16 port() const { return serverPort(); }
+
+    bool implicitTls = false;
+    Upgrade upgrade = Upgrade::Normal;
+    ServerIdentity identity;
+    QList<Line> received;
+    int connections = 0;
+    // A line a client sends with its user name or password (USER, PASS, LOGIN) was received.
+    bool sawLogin() const;
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    void onData(QSslSocket *s);
+    void answer(QSslSocket *s, const QByteArray &line);
+    void answerPop3(QSslSocket *s, const QByteArray &command, const QByteArray &line);
+    void answerImap(QSslSocket *s, const QByteArray &tag, const QByteArray &command);
+    void upgradeTo(QSslSocket *s, const QByteArray &yes, const QByteArray &forged);
+    Protocol m_protocol;
+    bool m_stayedPlain = false;
+    QByteArray m_buffer;
+};
+
+} // namespace ondrel::test
