@@ -8,6 +8,7 @@
 #include "servers/imap/ImapSession.h"
 #include "servers/windows/imap/TFIdximap.h"
 #include "store/windows/grid/TColorStringGrid.h"
+#include "platform/windows/TFProgress.h"
 
 #include "platform/WindowMessages.h"
 #include "platform/windows/WindowRegistry.h"
@@ -246,6 +247,8 @@ private slots:
         QCOMPARE(t.server->appended.first(), QByteArray("Subject: kept\r\n\r\nbody\r\n"));
         QCOMPARE(t.server->commandsOf("append").first().left(38), QByteArray("append \"~/mail/Sent items\" (\\Seen) {23"));
         QCOMPARE(t.w->Status->text(), QStringLiteral("Message saved."));
+        QCOMPARE(t.w->Progress->windowTitle(), QStringLiteral("Copying message in remote folder ..."));
+        QVERIFY(!t.w->Progress->isVisible());
         QVERIFY(QFile::exists(file));
         QCOMPARE(QDir(m_tmp.path()).entryList(QDir::Files), QStringList{"my copy.msg"});
         QCOMPARE(t.w->windowMessage({WM::AppendRequest, 0, 0, appendRequestText(m_tmp.path() + "/missing", "Sent items")}),
