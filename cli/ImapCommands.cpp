@@ -27,7 +27,7 @@ struct ImapRun {
     {
         cells.SetColCount(6);
         session.setRemoteDir(QString()); // the folder is named in full
-        session.setOptions({pipelining, false, 256, index});
+        session.setOptions({pipelining, false, 4096, index});
         QObject::connect(&session, &ImapSession::status, &progress);
         QObject::connect(&session, &ImapSession::commandRefused, &session, [this](const QString &t) { refusal = t; });
         QObject::connect(&session, &ImapSession::selectRefused, &session, [this](const QString &t) {

@@ -23,6 +23,8 @@ namespace ondrel {
 namespace {
 constexpr int NumberColumn = 0, SizeColumn = 1, FlagsColumn = 2, DateColumn = 3;
 constexpr int IdleRenewMs = 25 * 60 * 1000;
+// More messages than a folder can sensibly hold: a row each would exhaust memory, so it is a bad reply.
+constexpr qint64 MaxMessages = 1'000'000;
 
 QString numbered(int text, qint64 n) { return Strings::text(text) + u' ' + QString::number(n); }
 // "Indexing messages: " + " " + n, as the index shows it.
@@ -152,11 +154,20 @@ QByteArray ImapSession::run(int state, TaggedCommand cmd, RunHandler done)
 
 void ImapSession::goIdle()
 {
+    if (m_logoutSent)
+        return; // the LOGOUT's reply ends the session
     setState(Idle);
     stopWatchdog();
     setBusy(false);
     if (!m_needHeader.isEmpty()) {
         fetchAppended();
+        return;
+    }
+    while (!m_storeQueue.isEmpty()) {
+        const QueuedStore next = m_storeQueue.takeFirst();
+        if (next.numbers.isEmpty())
+            continue; // its messages were expunged meanwhile
+        startStore(next.numbers, next.flags);
         return;
     }
     enterIdle();
@@ -214,6 +225,10 @@ void ImapSession::untaggedResponse(const ImapResponse &response)
         for (const ImapValue &v : response.data())
             m_caps.insert(v.text().toUpper());
     } else if (kw == "EXISTS" && n >= 0) {
+        if (n > MaxMessages) {
+            fail(Failure::Kind::BadReply, Strings::text(Str::BadReply) + QStringLiteral(" (* %1 EXISTS)").arg(n));
+            return;
+        }
         if (state() == Select && !m_selectExists) {
             m_selectExists = true;
             m_count = int(qMin<qint64>(n, INT_MAX));
@@ -363,6 +378,7 @@ void ImapSession::selectFolder(const QString &folder)
     m_selectExists = false;
     m_readOnly = false;
     m_needHeader.clear();
+    m_storeQueue.clear();
     m_cells.SetRowCount(2);
     m_cells.SetRow(1, QStringList(m_cells.ColCount()));
     emit rowsChanged();
@@ -452,6 +468,8 @@ void ImapSession::indexAnswered(qint64 number, TaggedCommand::Outcome outcome, c
 
 void ImapSession::finishIndex()
 {
+    if (m_logoutSent)
+        return;
     m_indexed = true;
     emit status(QString());
     goIdle();
@@ -532,6 +550,11 @@ void ImapSession::removeMessage(qint64 number)
             m_storeNumbers.removeAt(i);
         else
             m_storeNumbers[i] = shift(m_storeNumbers[i]);
+    }
+    for (QueuedStore &q : m_storeQueue) {
+        q.numbers.removeAll(number);
+        for (qint64 &n : q.numbers)
+            n = shift(n);
     }
     QSet<qint64> need;
     for (qint64 n : std::as_const(m_needHeader))
@@ -623,15 +646,24 @@ void ImapSession::endRetrieve(bool ok)
 
 bool ImapSession::store(const QList<qint64> &numbers, const QByteArray &flags)
 {
-    if (!isIdle() || numbers.isEmpty() || flags.isEmpty())
+    if (!m_loggedIn || !m_indexed || isEnded() || m_logoutSent || numbers.isEmpty() || flags.isEmpty())
         return false;
+    if (!isIdle()) {
+        m_storeQueue.append({numbers, flags}); // after what runs now, its numbers kept true meanwhile
+        return true;
+    }
+    startStore(numbers, flags);
+    return true;
+}
+
+void ImapSession::startStore(const QList<qint64> &numbers, const QByteArray &flags)
+{
     m_storeNumbers = numbers;
     m_storeFlags = flags;
     m_storeNext = 0;
     m_storeOutstanding = 0;
     m_storeFailed = false;
     sendStore();
-    return true;
 }
 
 void ImapSession::sendStore()

@@ -228,7 +228,8 @@ void TFIdximap::connectSession()
         m_cursor.reset();
         SGMail->Repaint();
     });
-    connect(CSReadMail, &ImapSession::recent, this, &TFIdximap::newMail);
+    // Queued: the new-mail dialog runs from the event loop, never inside the session's reading of a reply.
+    connect(CSReadMail, &ImapSession::recent, this, &TFIdximap::newMail, Qt::QueuedConnection);
     connect(CSReadMail, &Conversation::finished, this, &TFIdximap::sessionEnded);
     connect(CSReadMail, &Conversation::failed, this, &TFIdximap::sessionFailed);
 }
@@ -312,7 +313,8 @@ void TFIdximap::FlagKey(QChar key)
 {
     const QByteArray flags = StoreFlagsFor(key);
     const QList<qint64> numbers = selectedNumbers();
-    if (flags.isEmpty() || numbers.isEmpty() || !CSReadMail->isIdle() || !SGMail->isVisible())
+    if (flags.isEmpty() || numbers.isEmpty() || !CSReadMail->indexed() || !CSReadMail->isRunning()
+        || !SGMail->isVisible())
         return;
     ServerIndexWindow::FlagKey(key); // the cells change at once
     m_cursor.emplace();
