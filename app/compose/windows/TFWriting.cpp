@@ -9,6 +9,8 @@
 #include "core/conversation/ShowFailure.h"
 #include "platform/TcpClientSocket.h"
 #include "servers/smtp/SmtpSubmission.h"
+#include "news/NewsPost.h"
+#include "news/NewsServerSettings.h"
 #include "store/signature/SignatureFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Hourglass.h"
@@ -21,6 +23,7 @@
 #include "store/mailbox/TempFiles.h"
 #include "store/windows/addressbook/TFAddresses.h"
 
+#include <QTimer>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -89,11 +92,7 @@ TFWriting::TFWriting(const WindowArgs &args, QWidget *parent) : QMainWindow(pare
     setWindowTitle(tx(Str::ComposeNewCaption));
     buildControls();
     buildMenus();
-    startPosting = [](TFWriting *, const QString &) {
-        // The posting conversation is wired in by the news side; until then nothing is posted.
-        showMessage(tx(Str::PostingNotAvailable));
-        return false;
-    };
+    startPosting = [](TFWriting *w, const QString &file) { return w->startNntp(file); };
     applyArgs(args);
     resize(760, 620);
 }
@@ -949,12 +948,12 @@ void TFWriting::startSmtp()
     auto *smtp = new SmtpSubmission(socket, this);
     m_conversation = smtp;
     smtp->setOptions(SmtpSubmission::optionsFromSettings());
-    connect(smtp, &SmtpSubmission::dataStarted, this, [this] {
+    connect(smtp, &SmtpSubmission::dataStarted, this, [this, smtp] {
         if (!m_progress) {
             m_progress = new TFProgress(this);
             m_progress->setObjectName(QStringLiteral("SendProgress"));
         }
-        m_progress->setWindowTitle(tx(Str::SendingMessage));
+        m_progress->setWindowTitle(SecureStatus(tx(Str::SendingMessage), smtp->isEncrypted()));
         m_progress->begin();
     });
     connect(smtp, &SmtpSubmission::progress, this, [this](qint64 sent, qint64 total) {
@@ -978,6 +977,45 @@ void TFWriting::startSmtp()
     smtp->send(s.SmtpHost, s.SmtpPort, SmtpSubmission::senderFromSettings(), Recipients, TempMessageFile);
 }
 
+// The news article: the posting conversation (GROUP, POST, the article only after 340, QUIT) with the
+// same progress window; 1506 and "Message sent successfully." once the server took it and QUIT was answered.
+bool TFWriting::startNntp(const QString &file)
+{
+    ClientSocket *socket = g_socketFactory ? g_socketFactory() : new TcpClientSocket;
+    auto *post = new NewsPost(socket, this);
+    m_conversation = post;
+    post->setServer(NewsServerSettings());
+    post->setBusyCursor(true);
+    connect(post, &NewsPost::progress, this, [this, post](int percent) {
+        if (!m_progress) {
+            m_progress = new TFProgress(this);
+            m_progress->setObjectName(QStringLiteral("SendProgress"));
+        }
+        if (percent == 0) {
+            m_progress->setWindowTitle(SecureStatus(tx(Str::SendingMessage), post->isEncrypted()));
+            m_progress->begin();
+        }
+        m_progress->setPercent(percent);
+    });
+    connect(post, &NewsPost::accepted, this, [this] {
+        if (m_progress)
+            m_progress->end();
+    });
+    connect(post, &Conversation::finished, this, [this, post] {
+        endConversation(post);
+        sendSucceeded();
+    });
+    connect(post, &Conversation::failed, this, [this, post](const Failure &failure) {
+        endConversation(post);
+        sendFailed(failure);
+    });
+    if (post->start(ETo->text().toUtf8(), file))
+        return true;
+    endConversation(post);
+    showMessage(tx(Str::ErrorReading));
+    return false;
+}
+
 void TFWriting::endConversation(QObject *conversation)
 {
     if (m_conversation == conversation)
@@ -989,7 +1027,11 @@ void TFWriting::endConversation(QObject *conversation)
 
 void TFWriting::sendFailed(const Failure &failure)
 {
-    showFailure(failure);
+    if (showFailure(failure) && !TempMessageFile.isEmpty()) {
+        // The server's certificate is trusted now: the same message again.
+        QTimer::singleShot(0, this, &TFWriting::startSmtp);
+        return;
+    }
     emit sendFinished(false);
 }
 

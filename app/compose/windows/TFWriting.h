@@ -100,9 +100,10 @@ public:
     // Takes the first message of the postponed-messages mailbox into the window (Origin 3).
     bool continuePostponed();
 
-    // The seam for news articles: posts the written article file. Until the posting conversation
-    // is wired in, it says so and returns false.
+    // Posts the written article file (news mode); the posting conversation unless a test replaces it.
     std::function<bool(TFWriting *, const QString &file)> startPosting;
+    // The posting conversation of the news server in the settings over file; false when it could not start.
+    bool startNntp(const QString &file);
 
     // True while a send is running.
     bool sending() const;

@@ -296,7 +296,14 @@ void ImapSession::replyLine(const QByteArray &line)
         return;
     }
     expectImap();
-    sendCapability();
+    if (security() == Security::StartTls) { // a tagged STARTTLS first; what was announced before it does not count
+        startTlsTagged([this] {
+            m_caps.clear();
+            sendCapability();
+        });
+    } else {
+        sendCapability();
+    }
 }
 
 void ImapSession::sendCapability()

@@ -11,6 +11,7 @@
 #include "platform/Strings.h"
 
 #include <QFile>
+#include <QTextDocument>
 
 #include <cctype>
 
@@ -59,7 +60,17 @@ QString partOneText(const ReplySource &source, const tmime &info)
         bytes = f.readAll();
     f.close();
     QFile::remove(decoded);
-    return DecodeCharset(bytes, p->Charset.toLatin1(), displayCharset());
+    const QString text = DecodeCharset(bytes, p->Charset.toLatin1(), displayCharset());
+    if (p->MType != QLatin1String("TEXT") || p->Subtype != QLatin1String("HTML"))
+        return text;
+    // An HTML text is quoted as it reads, not as its tags; nothing it refers to is loaded.
+    QTextDocument doc;
+    doc.setHtml(text);
+    QStringList lines = doc.toPlainText().remove(QChar::ObjectReplacementCharacter).split(u'\n');
+    for (QString &l : lines)
+        while (l.endsWith(u' '))
+            l.chop(1);
+    return lines.join(u'\n');
 }
 
 QByteArray joinLines(const QList<QByteArray> &lines, qsizetype from = 0)

@@ -916,15 +916,8 @@ private slots:
         const QByteArray file = readFile(posted);
         QVERIFY(file.contains("\r\nNewsgroups: local.test\r\n"));
         QVERIFY(m_servers.empty());
-        // Unwired, the seam says that nothing was posted.
-        TFWriting *plain = open({{QStringLiteral("mode"), 1}, {QStringLiteral("to"), QStringLiteral("local.test")}});
-        plain->MemoWrite->setPlainText(QStringLiteral("x"));
-        plain->MemoWrite->document()->setModified(true);
-        plain->Send();
-        QCOMPARE(m_dialogs->messages(), QStringList{tx(Str::PostingNotAvailable)});
+        // The posting conversation itself is tested with the news tests (tests/news/posting).
         w->close();
-        plain->MemoWrite->document()->setModified(false);
-        plain->close();
     }
 };
 

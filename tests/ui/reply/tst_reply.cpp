@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace ondrel;
@@ -113,6 +114,45 @@ private slots:
         }
         QCOMPARE(gotBare, bare);
         QCOMPARE(gotShown, shown);
+    }
+
+    // Any header text gives addresses and ids that carry no control, blank or bracket into a command.
+    void hostileValues()
+    {
+        const QByteArray alphabet("<>\"(),:;@[]\\ \t\r\n\x00\x01\x7f\xff=?ab.", 25);
+        QRandomGenerator random(17);
+        auto clean = [](const QString &s, bool id) {
+            bool quoted = false;
+            for (const QChar c : s) {
+                if (c == u'"')
+                    quoted = !quoted;
+                if (c.unicode() < 0x20 || c.unicode() == 0x7f || (!id && c == u'<') || (!id && c == u'>')
+                    || ((id || !quoted) && c == u' '))
+                    return false;
+            }
+            return true;
+        };
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray value;
+            const int n = int(random.bounded(1, 60));
+            for (int i = 0; i < n; ++i)
+                value += alphabet.at(int(random.bounded(alphabet.size())));
+            for (const ReplyAddress &a : ParseAddressList(value)) {
+                QVERIFY2(!a.bare.isEmpty() && clean(a.bare, false), value.toHex().constData());
+                QVERIFY2(!a.shown.contains(u'\r') && !a.shown.contains(u'\n') && !a.shown.contains(QChar(0)),
+                         value.toHex().constData());
+            }
+            for (const QByteArray &id : MessageIdsOf(value)) {
+                const QString text = QString::fromLatin1(id);
+                QVERIFY2(id.startsWith('<') && id.endsWith('>') && id.size() > 2 && !id.mid(1).contains('<')
+                             && clean(text, true),
+                         value.toHex().constData());
+            }
+        }
+        // Deep nesting and long runs end, in one pass.
+        QCOMPARE(ParseAddressList(QByteArray(200000, '(') + "a@b").size(), 0);
+        QCOMPARE(ParseAddressList(QByteArray(200000, '"') + ",a@b").last().bare, QStringLiteral("a@b"));
+        QCOMPARE(MessageIdsOf(QByteArray(200000, '<') + "x>").size(), 1);
     }
 
     // Folded fields are joined; the field name in any case.
@@ -290,6 +330,11 @@ private slots:
             << crlfLines(top + Lines{"", "first line", ".", "last line"})
             << QStringList{">first line", ">.", ">last line"};
         QTest::newRow("plain UTF-8") << crlfLines(top + Lines{"", "\xc3\xa9t\xc3\xa9"}) << QStringList{str(">été")};
+        QTest::newRow("HTML as it reads")
+            << mimeMessage(top, {{{"Content-Type: text/html; charset=utf-8"},
+                                  "<html><body><p>Hello <b>b\xc3\xb6ld</b></p><p>second &amp; last"
+                                  "<img src=\"http://tracker.example/p.gif\"></p></body></html>"}})
+            << QStringList{str(">Hello böld"), ">second & last"};
         QTest::newRow("a picture as part 1 is not quoted")
             << mimeMessage(top, {{{"Content-Type: image/png; name=p.png", "Content-Transfer-Encoding: base64"},
                                   base64Lines(tinyPicture("PNG"))},

@@ -172,6 +172,7 @@ void TFIdximap::setMenus(bool all)
 
 void TFIdximap::connectSession()
 {
+    setSecureSource(CSReadMail);
     connect(CSReadMail, &ImapSession::status, this, &TFIdximap::setStatus);
     connect(CSReadMail, &ImapSession::showText, this, [](const QString &text) { showMessage(text); });
     connect(CSReadMail, &ImapSession::commandRefused, this, &TFIdximap::setStatus);
@@ -263,6 +264,7 @@ void TFIdximap::connectToServer()
     LastRecent = 0;
     checkTicks = 0;
     m_cursor.emplace();
+    CSReadMail->setSecurity(s.MailSecurity);
     CSReadMail->start(s.MailHost, s.MailPort, s.UserName, s.Password, s.TimeOut);
     Timernoop->start();
 }
@@ -469,7 +471,10 @@ void TFIdximap::sessionFailed(const Failure &failure)
 {
     m_cursor.reset();
     Progress->end();
-    showFailure(failure);
+    if (showFailure(failure)) { // the server's certificate is trusted now: again
+        QTimer::singleShot(0, this, &TFIdximap::connectToServer);
+        return;
+    }
     m_canClose = true;
     close();
 }

@@ -4,6 +4,8 @@
 #include "ReadingFixture.h"
 #include "ScriptedDialogs.h"
 
+#include "compose/windows/ComposeWindows.h"
+#include "compose/windows/TFWriting.h"
 #include "ui/windows/reading/TFReading.h"
 #include "ui/windows/reply/TFRepDlg.h"
 
@@ -16,6 +18,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -356,6 +360,56 @@ private slots:
                                 "Message-ID: <p1@x>\n\nline one\n.\n.dots\n+OK in the body\n"));
         QCOMPARE(m_made.last().value("caption").toString(), QStringLiteral("Forwarding message with subject: hi"));
         delete r;
+    }
+
+    // The real composing window takes the reply and the forward as prepared: its own lists, the
+    // subject, the text, the thread fields, the index window to tell, the caption.
+    void intoComposingWindow()
+    {
+        registerComposeWindows();
+        QPointer<TFIndexFolder> index = new TFIndexFolder;
+        TFReading *r = readFromIndex(index, 1);
+        QVERIFY(r);
+        m_dialogs->answer(Dialogs::Answer::Yes);
+        std::unique_ptr<ModalDriver> driver(answerDialog(false, true));
+        r->MIReply->trigger();
+        QVERIFY(driver->acted());
+        QList<int> writers = WindowRegistry::instance().windowsOfClass(QStringLiteral("TFWriting"));
+        QCOMPARE(writers.size(), 1);
+        auto *w = qobject_cast<TFWriting *>(WindowRegistry::instance().window(writers.last()));
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->composedTo(), QStringList{"list@x.org"});
+        QCOMPARE(w->composedCc(), (QStringList{"second@x.org", "me@mail.example", "bo@x.org", "cy@x.org"}));
+        QCOMPARE(w->composedBcc(), QStringList());
+        QVERIFY(!w->ETo->isEnabled());
+        QCOMPARE(w->ETo->text(), QStringLiteral("--COMPOSED ADDRESS--"));
+        QCOMPARE(w->ESubject->text(), QStringLiteral("Re: plans"));
+        QCOMPARE(w->MemoWrite->toPlainText(), QString::fromUtf8("On 03 Mar 97, you wrote:\n\n>Schön\n>.\n>+OK fine\n"));
+        QCOMPARE(w->Origin, 1);
+        QCOMPARE(w->Mode, 0);
+        QCOMPARE(w->InReplyTo, QStringLiteral("<m2@x.org>"));
+        QCOMPARE(w->References, QStringLiteral("<m1@x.org> <m2@x.org>"));
+        QCOMPARE(w->NotifyWindow, WindowRegistry::instance().handleOf(index));
+        QCOMPARE(w->NotifyNumber, qintptr(1));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Replaying message to: list@x.org, ..."));
+
+        r->MIForward->trigger();
+        writers = WindowRegistry::instance().windowsOfClass(QStringLiteral("TFWriting"));
+        QCOMPARE(writers.size(), 2);
+        auto *f = qobject_cast<TFWriting *>(WindowRegistry::instance().window(writers.last()));
+        QVERIFY(f);
+        QVERIFY(f->ETo->isEnabled());
+        QCOMPARE(f->ETo->text(), QString());
+        QCOMPARE(f->Origin, 2);
+        QCOMPARE(f->InReplyTo, QString());
+        QCOMPARE(f->NotifyWindow, 0);
+        QCOMPARE(f->ESubject->text(), QStringLiteral("Re: plans (fwd)"));
+        QCOMPARE(f->windowTitle(), QStringLiteral("Forwarding message with subject: Re: plans"));
+        QVERIFY(f->MemoWrite->toPlainText().startsWith(
+            QStringLiteral("\n\n\n---------- Forwarded message ----------\nFrom: Ann <ann@x.org>\n")));
+        // The first window's lists are still its own.
+        QCOMPARE(w->composedTo(), QStringList{"list@x.org"});
+        delete index;
     }
 
     // The menu's Reply is there without a login; no composing window says so; a failed one says so.
