@@ -55,6 +55,9 @@ int main(int argc, char **argv)
         (ondrel::isExternalUrl(a) ? links : options) << a;
     const bool exitAfterStart = qEnvironmentVariableIsSet("ONDREL_EXIT_AFTER_START");
     ondrel::SingleInstance instance;
+    // Links open once a user is logged in and no dialog is waiting for an answer.
+    ondrel::LinkOpener linkOpener;
+    QObject::connect(&instance, &ondrel::SingleInstance::linksReceived, &linkOpener, &ondrel::LinkOpener::add);
     if (!exitAfterStart) {
         if (!links.isEmpty() && instance.handOver(links))
             return 0;
@@ -102,11 +105,9 @@ int main(int argc, char **argv)
     splash.reset();
 
     main.show();
-    // Links open once a user is logged in and no dialog is waiting for an answer.
-    ondrel::LinkOpener linkOpener;
     linkOpener.add(links);
-    QObject::connect(&instance, &ondrel::SingleInstance::linksReceived, &main, [&main, &linkOpener](const QStringList &l) {
-        linkOpener.add(l);
+    // A later start without links brings the running program to the front.
+    QObject::connect(&instance, &ondrel::SingleInstance::linksReceived, &main, [&main](const QStringList &l) {
         if (l.isEmpty()) {
             main.raise();
             main.activateWindow();

@@ -1,6 +1,7 @@
 // ondrel-tool imap: the index of a folder and one message, over the session of the IMAP index window.
 
 #include "Commands.h"
+#include "TlsOptions.h"
 
 #include "servers/imap/ImapSession.h"
 #include "store/grid/StringGridModel.h"
@@ -23,11 +24,12 @@ struct ImapRun {
     ImapSession session{new TcpClientSocket, cells};
     QString refusal; // a refused SELECT or FETCH: the server's text
 
-    ImapRun(bool pipelining, bool index)
+    ImapRun(bool pipelining, bool index, const TlsOptions &tls)
     {
+        applyTlsOptions(session, tls);
         cells.SetColCount(6);
         session.setRemoteDir(QString()); // the folder is named in full
-        session.setOptions({pipelining, false, 256, index});
+        session.setOptions({pipelining, false, 4096, index});
         QObject::connect(&session, &ImapSession::status, &progress);
         QObject::connect(&session, &ImapSession::commandRefused, &session, [this](const QString &t) { refusal = t; });
         QObject::connect(&session, &ImapSession::selectRefused, &session, [this](const QString &t) {
@@ -50,9 +52,9 @@ struct ImapRun {
 };
 
 int index(const QString &host, int port, const QString &user, const QByteArray &pass, const QString &folder,
-          bool pipelining)
+          bool pipelining, const TlsOptions &tls)
 {
-    ImapRun run(pipelining, true);
+    ImapRun run(pipelining, true, tls);
     QObject::connect(&run.session, &ImapSession::indexFinished, &run.session, [&] { run.session.logout(); });
     const int status = run.start(host, port, user, pass, folder);
     if (status != ExitOk)
@@ -63,9 +65,9 @@ int index(const QString &host, int port, const QString &user, const QByteArray &
 }
 
 int fetch(const QString &host, int port, const QString &user, const QByteArray &pass, const QString &folder,
-          qint64 number, const QString &outPath)
+          qint64 number, const QString &outPath, const TlsOptions &tls)
 {
-    ImapRun run(false, false);
+    ImapRun run(false, false, tls);
     bool got = false;
     QObject::connect(&run.session, &ImapSession::indexFinished, &run.session, [&] {
         QFile made(outPath);
@@ -106,6 +108,9 @@ int runImap(const QStringList &argsIn)
 {
     QStringList args = argsIn;
     const bool noPipelining = args.removeAll(QStringLiteral("--no-pipelining")) > 0;
+    TlsOptions tls;
+    if (QString error; !takeTlsOptions(args, tls, error))
+        return usageError(error);
     const QString cmd = args.value(0);
     if (cmd == QLatin1String("folders") || cmd == QLatin1String("append"))
         return runImapFolders(args);
@@ -122,14 +127,15 @@ int runImap(const QStringList &argsIn)
                 return usageError(QStringLiteral("a message number expected, not \"%1\"").arg(args[4]));
         }
     } else {
-        return usageError(QStringLiteral("imap index HOST:PORT USER FOLDER | imap fetch HOST:PORT USER FOLDER N OUT"));
+        return usageError(QStringLiteral("imap index HOST:PORT USER FOLDER | imap fetch HOST:PORT USER FOLDER N OUT; "
+                                         "either with %1").arg(QLatin1String(tlsUsage())));
     }
     QByteArray pass;
     if (!password(pass))
         return fail(QStringLiteral("no password: set ONDREL_PASSWORD or run on a terminal"));
     if (cmd == QLatin1String("index"))
-        return index(host, port, args[2], pass, args[3], !noPipelining);
-    return fetch(host, port, args[2], pass, args[3], number, args[5]);
+        return index(host, port, args[2], pass, args[3], !noPipelining, tls);
+    return fetch(host, port, args[2], pass, args[3], number, args[5], tls);
 }
 
 } // namespace ondrel::cli

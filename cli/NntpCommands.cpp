@@ -1,6 +1,7 @@
 // ondrel-tool nntp: the group list, a group's index, one article and posting over the news windows' conversations.
 
 #include "Commands.h"
+#include "TlsOptions.h"
 
 #include "news/NewsPost.h"
 #include "news/NntpGroupList.h"
@@ -33,22 +34,24 @@ QByteArray newsgroupOf(const QString &path)
     return {};
 }
 
-int groups(NntpConversation::Server s, const QString &outPath)
+int groups(NntpConversation::Server s, const QString &outPath, const TlsOptions &tls)
 {
     NntpGroupList list(new TcpClientSocket);
     list.setServer(s);
+    applyTlsOptions(list, tls);
     QObject::connect(&list, &NntpConversation::status, &progress);
     if (!list.start(outPath))
         return fail(QStringLiteral("cannot write %1").arg(outPath));
     return runUntilEnded(list);
 }
 
-int index(NntpConversation::Server s, const QByteArray &group, bool fast)
+int index(NntpConversation::Server s, const QByteArray &group, bool fast, const TlsOptions &tls)
 {
     StringGridModel cells;
     cells.SetColCount(7);
     NntpGroupSession session(new TcpClientSocket, cells);
     session.setServer(s);
+    applyTlsOptions(session, tls);
     session.setFastIndex(fast);
     int rows = 0;
     QObject::connect(&session, &NntpConversation::status, &progress);
@@ -63,11 +66,12 @@ int index(NntpConversation::Server s, const QByteArray &group, bool fast)
     return ExitOk;
 }
 
-int article(NntpConversation::Server s, const QByteArray &group, qint64 number, const QString &outPath)
+int article(NntpConversation::Server s, const QByteArray &group, qint64 number, const QString &outPath, const TlsOptions &tls)
 {
     StringGridModel cells;
     NntpGroupSession session(new TcpClientSocket, cells);
     session.setServer(s);
+    applyTlsOptions(session, tls);
     QObject::connect(&session, &NntpConversation::status, &progress);
     if (!session.fetchArticle(group, number, outPath))
         return fail(QStringLiteral("cannot write %1").arg(outPath));
@@ -77,13 +81,14 @@ int article(NntpConversation::Server s, const QByteArray &group, qint64 number, 
     return status;
 }
 
-int post(NntpConversation::Server s, const QString &file)
+int post(NntpConversation::Server s, const QString &file, const TlsOptions &tls)
 {
     const QByteArray group = newsgroupOf(file);
     if (group.isEmpty())
         return fail(QStringLiteral("%1 has no Newsgroups header").arg(file));
     NewsPost posting(new TcpClientSocket);
     posting.setServer(s);
+    applyTlsOptions(posting, tls);
     QObject::connect(&posting, &NewsPost::progress,
                      [](int p) { progress(QStringLiteral("Posting the article ... %1%").arg(p)); });
     if (!posting.start(group, file))
@@ -101,6 +106,9 @@ int runNntp(const QStringList &argsIn)
 {
     QStringList args = argsIn;
     const bool slow = args.removeAll(QStringLiteral("--no-fast-index")) > 0;
+    TlsOptions tls;
+    if (QString error; !takeTlsOptions(args, tls, error))
+        return usageError(error);
     QString user;
     if (const qsizetype u = args.indexOf(QStringLiteral("--user")); u >= 0) {
         if (u + 1 >= args.size())
@@ -115,7 +123,8 @@ int runNntp(const QStringList &argsIn)
     s.timeOutMs = TimeOutMs;
     if (!sizes.contains(cmd) || args.size() != sizes[cmd] || (slow && cmd != QLatin1String("index")))
         return usageError(QStringLiteral("nntp groups HOST:PORT OUT | nntp index HOST:PORT GROUP [--no-fast-index] | "
-                                         "nntp article HOST:PORT GROUP NUMBER OUT | nntp post HOST:PORT FILE"));
+                                         "nntp article HOST:PORT GROUP NUMBER OUT | nntp post HOST:PORT FILE; "
+                                         "each with %1").arg(QLatin1String(tlsUsage())));
     if (!hostPort(args[1], s.host, s.port))
         return usageError(QStringLiteral("HOST:PORT expected, not \"%1\"").arg(args[1]));
     if (cmd == QLatin1String("post")) {
@@ -134,12 +143,12 @@ int runNntp(const QStringList &argsIn)
         s.password = pass;
     }
     if (cmd == QLatin1String("groups"))
-        return groups(s, args[2]);
+        return groups(s, args[2], tls);
     if (cmd == QLatin1String("index"))
-        return index(s, args[2].toUtf8(), !slow);
+        return index(s, args[2].toUtf8(), !slow, tls);
     if (cmd == QLatin1String("article"))
-        return article(s, args[2].toUtf8(), number, args[4]);
-    return post(s, args[2]);
+        return article(s, args[2].toUtf8(), number, args[4], tls);
+    return post(s, args[2], tls);
 }
 
 } // namespace ondrel::cli

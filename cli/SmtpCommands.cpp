@@ -1,6 +1,7 @@
 // ondrel-tool smtp send: a message file through the composing window's SMTP conversation.
 
 #include "Commands.h"
+#include "TlsOptions.h"
 
 #include "platform/TcpClientSocket.h"
 #include "servers/smtp/SmtpSubmission.h"
@@ -13,8 +14,12 @@ namespace ondrel::cli {
 int runSmtp(const QStringList &argsIn)
 {
     const QString usageText = QStringLiteral(
-        "smtp send HOST:PORT FILE --from A --to B... [--ehlo] [--user U] [--timeout SECONDS]");
+        "smtp send HOST:PORT FILE --from A --to B... [--ehlo] [--user U] [--timeout SECONDS] "
+        "[--tls|--starttls [--trust-fingerprint HEX]]");
     QStringList args = argsIn;
+    TlsOptions tls;
+    if (QString error; !takeTlsOptions(args, tls, error))
+        return usageError(error);
     SmtpOptions o;
     o.timeoutMs = 60000;
     QByteArray from;
@@ -53,7 +58,9 @@ int runSmtp(const QStringList &argsIn)
         return fail(QStringLiteral("no password: set ONDREL_PASSWORD or run on a terminal"));
 
     SmtpSubmission smtp(new TcpClientSocket);
+    o.security = tls.security;
     smtp.setOptions(o);
+    applyTlsOptions(smtp, tls);
     const bool tty = isatty(STDERR_FILENO);
     QObject::connect(&smtp, &SmtpSubmission::progress, [tty](qint64 sent, qint64 total) {
         if (tty && total > 0)

@@ -102,6 +102,7 @@ if [ "${ONDREL_BENCH:-1}" != 0 ]; then
   run_bench indexgrid bash bench/indexgrid/run.sh "$root/build" 8000 64 1
   run_bench mimeparts bash bench/mimeparts/run.sh "$root/build"
   run_bench reading bash bench/reading/run.sh "$root/build"
+  run_bench imap bash tests/peers/with-servers.sh bash bench/imap/run.sh "$root/build" 300 30
   run_bench nntp bash tests/peers/with-servers.sh bash bench/nntp/run.sh "$root/build" 2000 300
   run_bench reply bash bench/reply/run.sh "$root/build" 2
   run_bench smtp bash tests/peers/with-servers.sh bash bench/smtp/run.sh "$root/build" 2

@@ -21,8 +21,17 @@ bool eachLine(const QString &path, Each each)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    while (!f.atEnd())
-        each(f.readLine());
+    // A line is taken up to 64 KiB (no group line is that long); the rest of a longer one is skipped.
+    constexpr qint64 LineCap = 64 * 1024;
+    while (!f.atEnd()) {
+        const QByteArray line = f.readLine(LineCap);
+        bool whole = line.endsWith('\n') || f.atEnd();
+        while (!whole) {
+            const QByteArray more = f.readLine(LineCap);
+            whole = more.isEmpty() || more.endsWith('\n') || f.atEnd();
+        }
+        each(line);
+    }
     return true;
 }
 

@@ -7,7 +7,7 @@ namespace ondrel {
 NntpConversation::Server NewsServerSettings()
 {
     const Settings &s = settings();
-    return {s.NewsHost, s.NewsPort, s.TimeOut, s.UserName.toUtf8(), s.Password.toUtf8()};
+    return {s.NewsHost, s.NewsPort, s.TimeOut, s.UserName.toUtf8(), s.Password.toUtf8(), s.NewsSecurity};
 }
 
 } // namespace ondrel

@@ -7,7 +7,7 @@ namespace ondrel {
 
 QStringList SortedGroups(QStringList groups)
 {
-    groups.sort(Qt::CaseInsensitive);
+    groups.sort(); // as the sorted list box orders them
     groups.removeDuplicates();
     return groups;
 }

@@ -57,17 +57,28 @@ void NntpConversation::replyLine(const QByteArray &line)
         fail(Failure::Kind::Refused, Strings::text(NewsStr::NotNewsServer));
         return;
     }
-    greeted();
+    if (security() != Security::StartTls) {
+        greeted();
+        return;
+    }
+    armWatchdog();
+    startTlsCommand("STARTTLS", [](const QByteArray &reply) { return code(reply) == 382; }, [this] {
+        // What the server offers is asked again over TLS (its list is not needed here: the activity
+        // finds out as it goes), then the activity starts as after the greeting.
+        command({"CAPABILITIES", false, [](const QByteArray &reply) { return code(reply) == 101; },
+                 [this](const QByteArray &, const QList<QByteArray> &) { greeted(); }});
+    });
 }
 
-void NntpConversation::send(int state, const QByteArray &text, LineCommand::Handler done, LineCommand::BlockTest block)
+void NntpConversation::send(int state, const QByteArray &text, LineCommand::Handler done, LineCommand::BlockTest block,
+                            qsizetype blockCap)
 {
     setState(state);
     armWatchdog();
     LineCommand::Handler wrapped = std::move(done);
     if (!m_readerChecked && text != "QUIT") {
         // The first reader command: a server in transit mode answers 500 or 502; switch it, then ask again.
-        wrapped = [this, state, text, block, wrapped](const QByteArray &reply, const QList<QByteArray> &lines) {
+        wrapped = [this, state, text, block, blockCap, wrapped](const QByteArray &reply, const QList<QByteArray> &lines) {
             const int c = code(reply);
             if (m_readerChecked || (c != 500 && c != 502)) {
                 m_readerChecked = true;
@@ -75,16 +86,17 @@ void NntpConversation::send(int state, const QByteArray &text, LineCommand::Hand
                 return;
             }
             m_readerChecked = true;
-            send(state, "MODE READER", [this, state, text, block, wrapped](const QByteArray &r, const QList<QByteArray> &) {
+            send(state, "MODE READER", [this, state, text, block, blockCap, wrapped](const QByteArray &r,
+                                                                                       const QList<QByteArray> &) {
                 if (code(r) != 200 && code(r) != 201) {
                     refuse(r);
                     return;
                 }
-                send(state, text, wrapped, block);
+                send(state, text, wrapped, block, blockCap);
             });
         };
     }
-    command({text, false, std::move(block), std::move(wrapped)});
+    command({text, false, std::move(block), std::move(wrapped), blockCap});
 }
 
 bool NntpConversation::idleWithFile(QFile &file, const QString &path)

@@ -6,6 +6,7 @@
 // transit mode does (the command is sent again once), AUTHINFO USER/PASS when the
 // server answers 480 (the refused command is sent again once), and the
 // commands, each as a command object whose reply goes to its own handler.
+// With STARTTLS: "STARTTLS" after the greeting, then "CAPABILITIES" over TLS, then the activity.
 //
 // It reports and never shows: status(), and failed() with the server's own
 // text when a reply ends the activity.
@@ -28,8 +29,13 @@ public:
         int port = 119;
         int timeOutMs = 20000;
         QByteArray user, password;
+        Security security = Security::None; // STARTTLS (RFC 4642) after the greeting, or TLS from the first byte
     };
-    void setServer(const Server &server) { m_server = server; }
+    void setServer(const Server &server)
+    {
+        m_server = server;
+        setSecurity(server.security);
+    }
     const Server &server() const { return m_server; }
 
     // The first three digits of a reply, or -1.
@@ -46,7 +52,9 @@ protected:
     virtual void greeted() = 0;
     // Sets state, restarts the watchdog and queues text; done gets the status line and, when block says a
     // block follows, its lines (stuffing undone).
-    void send(int state, const QByteArray &text, LineCommand::Handler done, LineCommand::BlockTest block = {});
+    // blockCap: the most bytes the block may hold.
+    void send(int state, const QByteArray &text, LineCommand::Handler done, LineCommand::BlockTest block = {},
+              qsizetype blockCap = LineCommand::DefaultBlockCap);
     // Not running, and file created (truncated) at path for writing.
     bool idleWithFile(QFile &file, const QString &path);
     // Ends with the server's text (Refused).

@@ -61,6 +61,11 @@ void NntpGroupSession::afterGroup(const QByteArray &reply)
         fail(Failure::Kind::BadReply, Strings::text(Str::ConversionError));
         return;
     }
+    // The count is an estimate that never exceeds the range (RFC 3977 6.1.1.2); more rows than that, or than the
+    // grid's limit, would only be memory a server made us take.
+    if (m_count > 0 && m_last >= m_first && m_first > 0)
+        m_count = int(qMin<qint64>(m_count, m_last - m_first + 1));
+    m_count = qMin(m_count, MaxRows);
     if (m_count == 0) {
         quit(QuitEmpty);
         return;
@@ -107,7 +112,7 @@ void NntpGroupSession::queuePair()
 void NntpGroupSession::sendHead()
 {
     send(Index, "HEAD", [this](const QByteArray &r, const QList<QByteArray> &lines) { headDone(r, lines); },
-         isHeadBlock);
+         isHeadBlock, HeadCap);
 }
 
 void NntpGroupSession::headDone(const QByteArray &reply, const QList<QByteArray> &lines)
@@ -241,8 +246,10 @@ void NntpGroupSession::quitDone()
         emit groupEmpty();
     else if (was == QuitIndex)
         emit indexFinished(m_result);
-    else if (was == QuitArticle)
+    else if (was == QuitArticle) {
+        m_mode = IndexMode; // back to the index's mode once the article is in
         emit articleReady(m_article, m_file.fileName());
+    }
 }
 
 } // namespace ondrel

@@ -29,6 +29,10 @@ class NntpGroupSession : public NntpConversation {
     Q_OBJECT
 public:
     enum Mode { IndexMode = 100, ArticleMode = 101 };
+    // The most rows an index holds.
+    static constexpr int MaxRows = 500000;
+    // The most bytes one article's header (HEAD) may hold.
+    static constexpr qsizetype HeadCap = 1 << 20;
     enum State { Greeting = 0, Group = 1, Index = 2, Article = 3, QuitIndex = 9, QuitEmpty = 10, QuitArticle = 11 };
 
     // cells: the index grid (not owned), 7 columns; rows 1 .. count.

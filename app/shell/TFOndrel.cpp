@@ -707,7 +707,10 @@ void TFOndrel::MISubscribeOndrelClick()
     if (m_subscribe)
         m_subscribe->deleteLater();
     m_subscribe = new SubscribeList(m_socketFactory(), this);
-    connect(m_subscribe, &Conversation::failed, this, &showFailure);
+    connect(m_subscribe, &Conversation::failed, this, [this](const Failure &failure) {
+        if (showFailure(failure)) // a certificate the user now trusts: send again
+            QTimer::singleShot(0, this, &TFOndrel::MISubscribeOndrelClick);
+    });
     connect(m_subscribe, &Conversation::finished, this, [] { showMessage(SubscribeList::sentText()); });
     m_subscribe->start();
 }

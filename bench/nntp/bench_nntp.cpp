@@ -8,6 +8,7 @@
 // and prints the times and the ratios to the bare client.
 //
 // usage: bench_nntp HOST PORT GROUP SMALL-GROUP LABEL
+//        bench_nntp HOST PORT GROUP --fast-index-only   (only the fast index, for a server without OVER)
 
 #include "news/GroupTree.h"
 #include "news/NntpGroupList.h"
@@ -92,8 +93,28 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
+    if (a.size() == 5 && a[4] == QLatin1String("--fast-index-only")) {
+        // Only the session's fast index of GROUP (a server without OVER: HEAD and NEXT sent ahead).
+        StringGridModel cells;
+        cells.SetColCount(7);
+        int rows = 0;
+        NntpGroupSession s(new TcpClientSocket, cells);
+        s.setServer(server(a[1], quint16(a[2].toUInt())));
+        s.setFastIndex(true);
+        QObject::connect(&s, &NntpGroupSession::indexFinished, [&rows](int n) { rows = n; });
+        QElapsedTimer t;
+        t.start();
+        s.buildIndex(a[3].toUtf8());
+        if (!waitEnded(s))
+            return 1;
+        const double secs = t.nsecsElapsed() / 1e9;
+        std::printf("[no OVER] fast index of %d articles by HEAD and NEXT sent ahead: %.3f s (%.2f ms an article)\n",
+                    rows, secs, rows > 0 ? secs * 1000 / rows : 0);
+        return 0;
+    }
     if (a.size() != 6) {
-        std::fprintf(stderr, "usage: bench_nntp HOST PORT GROUP SMALL-GROUP LABEL\n");
+        std::fprintf(stderr, "usage: bench_nntp HOST PORT GROUP SMALL-GROUP LABEL | bench_nntp HOST PORT GROUP "
+                             "--fast-index-only\n");
         return 2;
     }
     const QString host = a[1];
@@ -103,58 +124,63 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     QElapsedTimer t;
 
-    // --- the group list
-    t.start();
-    qint64 listBytes = 0;
-    {
-        RawClient raw;
-        if (!raw.open(host, port))
-            return 1;
-        listBytes = raw.block("LIST");
-        raw.quit();
-    }
-    const double rawList = t.nsecsElapsed() / 1e9;
-    NntpGroupList list(new TcpClientSocket);
-    list.setServer(server(host, port));
-    t.restart();
-    list.start(dir.filePath("list"));
-    if (!waitEnded(list))
-        return 1;
-    const int top = int(GroupTreeLevel(dir.filePath("list"), TopLevelPrefix).size());
-    const double ourList = t.nsecsElapsed() / 1e9;
-    const int groups = int(AllListedGroups(dir.filePath("list")).size());
-    std::printf("[%s] LIST of %d groups (%lld bytes): bare client %.3f s, stored + top level (%d entries) %.3f s,"
-                " ratio %.2f\n", qPrintable(label), groups, listBytes, rawList, top, ourList, ourList / rawList);
-
-    // --- the index by OVER
-    t.restart();
-    qint64 overBytes = 0;
-    {
-        RawClient raw;
-        if (!raw.open(host, port))
-            return 1;
-        raw.s.write("GROUP " + group + "\r\n");
-        const QList<QByteArray> g = raw.line().split(' ');
-        overBytes = raw.block("OVER " + g.value(2) + '-' + g.value(3));
-        raw.quit();
-    }
-    const double rawOver = t.nsecsElapsed() / 1e9;
+    // Each of the four is run Runs times, interleaved; the best time of each counts.
+    constexpr int Runs = 3;
+    double rawList = 1e9, ourList = 1e9, rawOver = 1e9, ourOver = 1e9;
+    qint64 listBytes = 0, overBytes = 0;
+    int top = 0, groups = 0, rows = 0;
     StringGridModel cells;
     cells.SetColCount(7);
-    int rows = 0;
-    {
-        NntpGroupSession s(new TcpClientSocket, cells);
-        s.setServer(server(host, port));
-        s.setFastIndex(true);
-        QObject::connect(&s, &NntpGroupSession::indexFinished, [&rows](int n) { rows = n; });
+    for (int run = 0; run < Runs; ++run) {
+        // --- the group list
+        t.start();
+        {
+            RawClient raw;
+            if (!raw.open(host, port))
+                return 1;
+            listBytes = raw.block("LIST");
+            raw.quit();
+        }
+        rawList = qMin(rawList, t.nsecsElapsed() / 1e9);
+        NntpGroupList list(new TcpClientSocket);
+        list.setServer(server(host, port));
         t.restart();
-        s.buildIndex(group);
-        if (!waitEnded(s))
+        list.start(dir.filePath("list"));
+        if (!waitEnded(list))
             return 1;
+        top = int(GroupTreeLevel(dir.filePath("list"), TopLevelPrefix).size());
+        ourList = qMin(ourList, t.nsecsElapsed() / 1e9);
+
+        // --- the index by OVER
+        t.restart();
+        {
+            RawClient raw;
+            if (!raw.open(host, port))
+                return 1;
+            raw.s.write("GROUP " + group + "\r\n");
+            const QList<QByteArray> g = raw.line().split(' ');
+            overBytes = raw.block("OVER " + g.value(2) + '-' + g.value(3));
+            raw.quit();
+        }
+        rawOver = qMin(rawOver, t.nsecsElapsed() / 1e9);
+        {
+            NntpGroupSession s(new TcpClientSocket, cells);
+            s.setServer(server(host, port));
+            s.setFastIndex(true);
+            QObject::connect(&s, &NntpGroupSession::indexFinished, [&rows](int n) { rows = n; });
+            t.restart();
+            s.buildIndex(group);
+            if (!waitEnded(s))
+                return 1;
+        }
+        ourOver = qMin(ourOver, t.nsecsElapsed() / 1e9);
     }
-    const double ourOver = t.nsecsElapsed() / 1e9;
-    std::printf("[%s] index of %d articles: one OVER by a bare client %.3f s (%lld bytes), fast index %.3f s,"
-                " ratio %.2f\n", qPrintable(label), rows, rawOver, overBytes, ourOver, ourOver / rawOver);
+    groups = int(AllListedGroups(dir.filePath("list")).size());
+    std::printf("[%s] LIST of %d groups (%lld bytes), best of %d: bare client %.3f s, stored + top level (%d entries)"
+                " %.3f s, ratio %.2f\n", qPrintable(label), groups, listBytes, Runs, rawList, top, ourList,
+                ourList / rawList);
+    std::printf("[%s] index of %d articles, best of %d: one OVER by a bare client %.3f s (%lld bytes), fast index"
+                " %.3f s, ratio %.2f\n", qPrintable(label), rows, Runs, rawOver, overBytes, ourOver, ourOver / rawOver);
 
     // --- the default HEAD/NEXT, on the small group
     int smallRows = 0;

@@ -1,6 +1,6 @@
 #!/bin/bash
 # The group list and a group's index on the running INN (tests/peers), on loopback and through delay-proxy with
-# a 20 ms round trip. Adds what is missing of GROUPS groups bench.list.NNNNN (ctlinnd newgroup), ARTICLES
+# a 20 ms round trip, and the fast index for a server without OVER (no-over-proxy.py). Adds what is missing of GROUPS groups bench.list.NNNNN (ctlinnd newgroup), ARTICLES
 # articles in bench.index and 100 in bench.small (posted over NNTP); they stay for the next run.
 #   ONDREL_SERVERS_ENV=/work/servers/servers.env bash bench/nntp/run.sh <build-dir> [groups (50000)] [articles (5000)]
 set -euo pipefail
@@ -54,15 +54,20 @@ for group, count in (("bench.index", n), ("bench.small", 100)):
 cmd("QUIT")
 PY
 
-start=$(date +%s.%N)
+start=$(date +%s%N)
 count=$(grep -c . "$active")
-end=$(date +%s.%N)
-echo "[active file] grep -c over $count groups: $(echo "$end - $start" | bc) s"
+end=$(date +%s%N)
+printf '[active file] grep -c over %d groups: %d.%03d s\n' "$count" $(((end - start) / 1000000000)) $(((end - start) / 1000000 % 1000))
 
 proxy_port=11119
+noover_port=11121
 "${DELAY_PROXY:-/work/shared/tools/delay-proxy}" --rtt-ms 20 "$proxy_port" "$ONDREL_NNTP_PORT" > /dev/null &
 proxy=$!
-trap 'kill $proxy 2> /dev/null || true' EXIT
+python3 "$(dirname "${BASH_SOURCE[0]}")/no-over-proxy.py" "$noover_port" "$ONDREL_NNTP_PORT" &
+noover=$!
+trap 'kill $proxy $noover 2> /dev/null || true' EXIT
 sleep 0.5
 "$bin" "$ONDREL_HOST" "$ONDREL_NNTP_PORT" bench.index bench.small loopback
 "$bin" 127.0.0.1 "$proxy_port" bench.index bench.small "delay-proxy 20 ms"
+# A server without OVER (the relay answers it with 500): the fast index's HEAD and NEXT sent ahead, on loopback.
+"$bin" 127.0.0.1 "$noover_port" bench.index --fast-index-only

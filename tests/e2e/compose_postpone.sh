@@ -10,10 +10,7 @@ source "$(dirname "$0")/lib.sh"
 source "$ONDREL_SERVERS_ENV"
 
 subject="e2e compose_postpone $(date +%s%N)"
-"$ONDREL_BIN" "-u$WORK/users.ini" &
-APP=$!
-trap 'kill "$APP" 2> /dev/null; wait "$APP" 2> /dev/null' EXIT
-login_new_user
+start_and_log_in
 postponed="$WORK/users/$ONDREL_MAIL_USER/postpone.mbx"
 
 writing=$(open_composing_window) || exit 1
@@ -40,7 +37,7 @@ for ((i = 0; i < 50; i++)); do grep -qF "Subject: $subject" "$postponed" 2> /dev
 grep -qF "Subject: $subject" "$postponed" || fail "nothing postponed into $postponed"
 grep -q "^To: postmaster@localhost" "$postponed" || fail "the postponed message lost its Cc recipient"
 
-writing=$(open_composing_window Return) || exit 1
+writing=$(open_composing_window continue) || exit 1
 sleep 0.5
 shot continued
 grep -qF "Subject: $subject" "$postponed" 2> /dev/null && fail "the continued message is still in $postponed"
@@ -49,10 +46,9 @@ key ctrl+a
 type_text "$ONDREL_SMTP_RCPT"    # ETo has the focus: the recipient replaced
 key alt+s
 wait_dialog "The message has not been modified. Do you want to send this message?"
-key Return                       # Yes
+click_button Yes
 wait_dialog "Message sent successfully."
-shot sent
-key Return
+click_button OK
 
 check_delivered "$subject" << 'PY' || fail "the continued message did not arrive whole"
 body = msg.get_payload(decode=True).decode("latin-1").splitlines()

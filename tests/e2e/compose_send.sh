@@ -12,11 +12,8 @@ subject="e2e compose_send $(date +%s%N)"
 attachment=$WORK/picture.bin
 python3 -c 'import sys; open(sys.argv[1], "wb").write(bytes(range(256)) * 40 + b"\r\n.\r\nFrom x\r\n")' "$attachment"
 
-"$ONDREL_BIN" "-u$WORK/users.ini" &
-APP=$!
-trap 'kill "$APP" 2> /dev/null; wait "$APP" 2> /dev/null' EXIT
 
-login_new_user
+start_and_log_in
 
 writing=$(open_composing_window) || exit 1
 sleep 0.5
@@ -53,8 +50,7 @@ focus "$writing"
 shot before_send
 key alt+s
 wait_dialog "Message sent successfully."
-shot sent
-key Return
+click_button OK
 
 # The message in the Maildir, found by its subject.
 ATTACHMENT=$attachment USER_NAME=$ONDREL_MAIL_USER check_delivered "$subject" << 'PY' || fail "the message did not arrive intact"

@@ -76,7 +76,7 @@ wait_dialog() {
         [ -z "$APP" ] || kill -0 "$APP" 2> /dev/null || fail "the program ended while waiting for \"$text\""
         sleep 0.1
     done
-    fail "no box \"$text\" within ${E2E_LIMIT}s; shown: $(grep -v '^button\|^closed' "$ONDREL_DIALOG_LOG" 2> /dev/null | tr '\n' '|')"
+    fail "no box \"$text\" within ${E2E_LIMIT}s; shown: $(grep -v '^button\|^closed\|^widget\|^tab' "$ONDREL_DIALOG_LOG" 2> /dev/null | tr '\n' '|')"
 }
 
 # Gives window id the keyboard, then types or presses keys.
@@ -114,10 +114,11 @@ click_button() {
 
 # Starts the program on the scenario's users file and logs in as a new user:
 # the profile question answered OK, then the box with COUNT_TEXT (default
-# "Messages in server: N" of the seeded mail) answered. Extra arguments go to
-# the program. Sets APP and a trap that ends the program with the scenario.
+# "Messages in server: ", any count: other runs may share the test mailbox)
+# answered. Extra arguments go to the program. Sets APP and a trap that ends
+# the program with the scenario.
 start_and_log_in() {
-    local count_text=${1:-"Messages in server: $ONDREL_MAIL_MESSAGES"}
+    local count_text=${1:-"Messages in server: "}
     start_program "${@:2}"
     log_in "$count_text"
 }
@@ -302,25 +303,21 @@ login_new_user() {
     log_in "Messages in server: ${1:-}"
 }
 
-# Opens the composing window from the main window's Mail menu (its second command), tried again
-# while the window has not come up (a busy machine may drop the menu's keys); prints its id.
-# A question asked before the window opens (postponed messages) is answered with the key in $1.
+# The main window's Mail > Compose message (the menu's second command): prints the composing
+# window's id. With "continue" as $1 the postponed-messages question that comes first is
+# answered Yes (the menu's keys are then pressed once: the question holds the window back).
 open_composing_window() {
-    local main writing= try=0
+    local main
     main=$(wait_window '^Ondrel 4\.0') || exit 1
-    while [ -z "$writing" ] && [ $try -lt 5 ]; do
-        try=$((try + 1))
+    if [ "${1:-}" = continue ]; then
         focus "$main"
-        key ctrl+f; sleep 0.5; key Down; sleep 0.2; key Down; sleep 0.2; key Return
-        if [ -n "${1:-}" ]; then
-            wait_dialog "There are postponed messages" > /dev/null
-            key "$1"
-        fi
-        writing=$(E2E_LIMIT=6 wait_window '^Compose new message' 2> /dev/null) || writing=
-        [ -n "$writing" ] || key Escape
-    done
-    [ -n "$writing" ] || fail "the composing window did not open from the Mail menu"
-    echo "$writing"
+        key ctrl+f; sleep 0.3; key Down; sleep 0.3; key Down; sleep 0.3; key Return
+        wait_dialog "There are postponed messages. Do you want to continue them?"
+        click_button Yes
+        wait_window '^Compose new message'
+    else
+        open_window "$main" '^Compose new message' ctrl+f Down Down Return
+    fi
 }
 
 # Waits for the message with the subject in the SMTP server's Maildir and checks it with the

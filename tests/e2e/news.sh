@@ -1,6 +1,7 @@
 #!/bin/bash
 # News: the NetNews window from the main window's menu, the group list from INN, a group subscribed (news.sub
-# written at close), its index opened and its first article read in a reading window.
+# written at close), its index opened and its first article read in a reading window; then an article posted
+# to the group from the composing window in news mode, read back from INN with its "." and ".." lines.
 set -uo pipefail
 SCENARIO=news
 source "$(dirname "$0")/lib.sh"
@@ -65,6 +66,45 @@ title=$(xdotool getwindowname "$reader")
 case $title in *Dots*) ;; *) fail "the reading window is called \"$title\"" ;; esac
 focus "$reader"; key Escape; sleep 0.5
 focus "$index"; key Escape; sleep 0.5
+
+# Posting to the group selected in the tree.
+subject="e2e news $(date +%s%N)"
+focus "$news"
+key alt+p
+writing=$(wait_window 'Composing message to group: test.alpha') || exit 1
+focus "$writing"
+type_text "$subject"
+key Return
+type_text "Posted from the composing window."
+key Return; type_text "."; key Return; type_text "..two"; key Return; type_text "last"
+shot composing
+key alt+s
+wait_dialog "Message sent successfully."
+key Return
+python3 - "$ONDREL_HOST" "$ONDREL_NNTP_PORT" "$subject" << 'PY' || fail "the article did not come back intact from the server"
+import socket, sys
+s = socket.create_connection((sys.argv[1], int(sys.argv[2])), timeout=10)
+f = s.makefile("rb")
+line = lambda: f.readline().decode("utf-8", "replace").rstrip("\r\n")
+def cmd(t):
+    s.sendall(t.encode() + b"\r\n")
+    return line()
+def block():
+    out = []
+    while (l := line()) != ".":
+        out.append(l[1:] if l.startswith(".") else l)
+    return out
+line()
+g = cmd("GROUP test.alpha").split()
+assert cmd(f"OVER {g[2]}-{g[3]}").startswith("224")
+numbers = [o.split("\t")[0] for o in block() if o.split("\t")[1] == sys.argv[3]]
+assert numbers, "no article " + sys.argv[3]
+assert cmd("ARTICLE " + numbers[0]).startswith("220")
+art = block()
+body = art[art.index("") + 1:]
+assert body[:4] == ["Posted from the composing window.", ".", "..two", "last"], body  # then the signature
+assert "Newsgroups: test.alpha" in art and any(l.startswith("X-Newsreader: ") for l in art), art
+PY
 focus "$news"; key alt+c; sleep 1
 sub=$(find "$WORK/users" -name news.sub | head -n 1)
 [ -n "$sub" ] || fail "no news.sub written at close"

@@ -10,8 +10,14 @@ source "$(dirname "$0")/lib.sh"
 source "$ONDREL_SERVERS_ENV"
 
 expected=$WORK/expected.box
-pop3 store > "$expected" || fail "cannot read the messages from the server"
-count=$(pop3 stat) || fail "cannot count the messages on the server"
+# Read twice in a row to the same result (a run sharing the servers may be
+# resetting the mailbox just now).
+for ((try = 0; try < 5; try++)); do
+    pop3 store > "$expected" 2> /dev/null && count=$(pop3 stat 2> /dev/null) && pop3 store 2> /dev/null | cmp -s - "$expected" && break
+    count=
+    sleep 1
+done
+[ -n "$count" ] || fail "cannot read the messages from the server: $(pop3 stat 2>&1 | tail -n 1)"
 [ "$count" -gt 0 ] || fail "the server holds no messages to retrieve"
 
 global_ini general getmailway 2

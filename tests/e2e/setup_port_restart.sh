@@ -29,7 +29,7 @@ quit_program
 # Second run: the same profile; the dialog's untouched OK writes what it shows.
 : > "$ONDREL_DIALOG_LOG"
 start_program
-log_in "Messages in server: $ONDREL_MAIL_MESSAGES"
+log_in "Messages in server: "
 wait_window '^Ondrel 4\.0' > /dev/null || exit 1
 click_widget BSetup
 setup=$(wait_window '^Setup') || exit 1

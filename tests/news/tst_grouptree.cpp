@@ -62,6 +62,13 @@ private slots:
         QCOMPARE(AllListedGroups(f.fileName()),
                  (QStringList{"comp.lang.c", "comp.lang.c++", "comp.os", "misc", "misc", "test.beta.gamma"}));
         QVERIFY(GroupTreeLevel(dir.filePath("missing"), TopLevelPrefix).isEmpty());
+        // A line far longer than any group line is taken by its start only; the lines after it still count.
+        QFile huge(dir.filePath("huge"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        huge.write("long." + QByteArray(300000, 'x') + " 1 1 y\r\nshort.group 1 1 y\r\n.\r\n");
+        huge.close();
+        QCOMPARE(GroupTreeLevel(huge.fileName(), TopLevelPrefix), (QStringList{"long.", "short."}));
+        QCOMPARE(AllListedGroups(huge.fileName()).size(), 2);
     }
 
     void newsSubIsSortedOneGroupALine()

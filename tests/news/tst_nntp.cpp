@@ -1,3 +1,4 @@
+#include "FakeServer.h"
 #include "NewsFixture.h"
 #include "TestMain.h"
 
@@ -5,6 +6,7 @@
 #include "news/NewsPost.h"
 #include "news/NntpGroupList.h"
 #include "news/NntpGroupSession.h"
+#include "platform/TcpClientSocket.h"
 #include "store/grid/StringGridModel.h"
 
 #include <QFile>
@@ -89,6 +91,34 @@ private slots:
         QCOMPARE(run.socket->commands, (QByteArrayList{"LIST", "QUIT"}));
         QCOMPARE(statuses.at(0).first().toString(), QStringLiteral("Connecting to news server ..."));
         QCOMPARE(statuses.at(1).first().toString(), QStringLiteral("Receiving News list ..."));
+    }
+
+    // Over a real socket, every byte of the server's replies written on its own: the list and an article.
+    void realSocketByteByByte()
+    {
+        QTemporaryDir dir;
+        FakeServer lister({"S~ 200 news.test ready", "C: LIST", "S~ 215 list follows", "S~ a.b 1 1 y", "S~ .",
+                           "C: QUIT", "S: 205 Bye!"});
+        FakeServer server({"S~ 201 ready", "C: GROUP a.b", "S~ 211 1 1 1 a.b", "C: ARTICLE 1",
+                           "S~ 220 1 <x@y> article", "S~ Subject: s", "S~ ", "S~ ..", "S~ end.", "S~ .",
+                           "C: QUIT", "S: 205 Bye!"});
+        NntpConversation::Server s{QStringLiteral("127.0.0.1"), lister.port(), 5000, {}, {}};
+        NntpGroupList list(new TcpClientSocket);
+        list.setServer(s);
+        s.port = server.port();
+        QSignalSpy listed(&list, &Conversation::finished);
+        QVERIFY(list.start(dir.filePath("list")));
+        QVERIFY(listed.wait(10000));
+        QCOMPARE(readAll(dir.filePath("list")), QByteArray("215 list follows\r\na.b 1 1 y\r\n.\r\n"));
+        StringGridModel cells;
+        NntpGroupSession session(new TcpClientSocket, cells);
+        session.setServer(s);
+        QSignalSpy fetched(&session, &Conversation::finished);
+        QVERIFY(session.fetchArticle("a.b", 1, dir.filePath("art")));
+        QVERIFY2(fetched.wait(10000), qPrintable(session.failure().text + u' ' + QString::fromLatin1(server.report())));
+        QCOMPARE(readAll(dir.filePath("art")), QByteArray("Subject: s\r\n\r\n.\r\nend.\r\n"));
+        QTRY_VERIFY2(lister.finished(), lister.report());
+        QTRY_VERIFY2(server.finished(), server.report());
     }
 
     // Greetings: 200 and 201 are taken; 400, 502 and a POP3 server's are not. A transit-mode server gets
@@ -243,6 +273,14 @@ private slots:
         QCOMPARE(early.cells.RowCount(), 4);
         QCOMPARE(early.socket->commands.last(), QByteArray("QUIT"));
 
+        // A count beyond the range (or absurd) is held to the range.
+        Run<NntpGroupSession> beyond;
+        beyond.socket->special["GROUP test.alpha"] = "211 2000000000 1 3 test.alpha\r\n";
+        QVERIFY(beyond.conv.buildIndex("test.alpha"));
+        QVERIFY(beyond.ended());
+        QCOMPARE(beyond.cells.RowCount(), 4);
+        QCOMPARE(beyond.socket->commands.count("HEAD"), 3);
+
         Run<NntpGroupSession> fewer;
         fewer.socket->special["GROUP test.alpha"] = "211 2 1 3 test.alpha\r\n";
         QVERIFY(fewer.conv.buildIndex("test.alpha"));
@@ -285,6 +323,21 @@ private slots:
         QVERIFY(run.ended());
         QCOMPARE(run.failure(), text);
         QVERIFY(run.finished.isEmpty());
+    }
+
+    // A header without end is a bad reply once it passes its cap, not memory without bound.
+    void endlessHeader()
+    {
+        Run<NntpGroupSession> run;
+        run.socket->special["HEAD"] = "";
+        QVERIFY(run.conv.buildIndex("test.alpha"));
+        QTRY_COMPARE(run.socket->commands.size(), 2);
+        run.socket->serverSends("221 1 <x> head\r\n");
+        const QByteArray lines = QByteArray("X-Filler: ").append(QByteArray(90, 'x')).append("\r\n").repeated(1000);
+        for (int i = 0; i < 20 && run.failed.isEmpty(); ++i)
+            run.socket->serverSends(lines);
+        QVERIFY(run.ended());
+        QCOMPARE(run.failed.first().first().value<Failure>().kind, Failure::Kind::BadReply);
     }
 
     void emptyGroup()

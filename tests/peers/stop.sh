@@ -28,7 +28,7 @@ if pid=$(recorded innd); then
     inn_shutdown "$DIR"
     stopping+=("$pid")
 fi
-for name in nnrpd dovecot smtp xinetd; do
+for name in nnrpd dovecot smtp smtptls xinetd; do
     if pid=$(recorded "$name"); then
         kill -TERM "$pid" 2> /dev/null
         stopping+=("$pid")

@@ -1,14 +1,18 @@
 #include "compose/windows/TFWriting.h"
 #include "compose/windows/ComposeStrings.h"
+#include "compose/windows/TFFindText.h"
 #include "compose/windows/TFPutAdjunto.h"
 
 #include "compose/MessageCopies.h"
+#include "compose/MessageWriteJob.h"
 #include "compose/OutgoingMessageWriter.h"
 #include "compose/Postponed.h"
 #include "core/config/Settings.h"
 #include "core/conversation/ShowFailure.h"
 #include "platform/TcpClientSocket.h"
 #include "servers/smtp/SmtpSubmission.h"
+#include "news/NewsPost.h"
+#include "news/NewsServerSettings.h"
 #include "store/signature/SignatureFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Hourglass.h"
@@ -21,6 +25,7 @@
 #include "store/mailbox/TempFiles.h"
 #include "store/windows/addressbook/TFAddresses.h"
 
+#include <QTimer>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -89,11 +94,7 @@ TFWriting::TFWriting(const WindowArgs &args, QWidget *parent) : QMainWindow(pare
     setWindowTitle(tx(Str::ComposeNewCaption));
     buildControls();
     buildMenus();
-    startPosting = [](TFWriting *, const QString &) {
-        // The posting conversation is wired in by the news side; until then nothing is posted.
-        showMessage(tx(Str::PostingNotAvailable));
-        return false;
-    };
+    startPosting = [](TFWriting *w, const QString &file) { return w->startNntp(file); };
     applyArgs(args);
     resize(760, 620);
 }
@@ -238,7 +239,8 @@ void TFWriting::buildControls()
     connect(CBModoCuerpo, &QComboBox::currentIndexChanged, this, &TFWriting::bodyFormChanged);
     connect(ETo, &QLineEdit::returnPressed, ESubject, [this] { ESubject->setFocus(); });
     connect(ESubject, &QLineEdit::returnPressed, MemoWrite, [this] { MemoWrite->setFocus(); });
-    connect(MemoWrite->document(), &QTextDocument::contentsChange, this, [this] { limitBody(); });
+    connect(MemoWrite->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { limitBody(position, added); });
     connect(MemoWrite, &QTextEdit::cursorPositionChanged, this, &TFWriting::syncFormatControls);
     connect(MemoWrite, &QTextEdit::currentCharFormatChanged, this, &TFWriting::syncFormatControls);
 }
@@ -645,7 +647,7 @@ void TFWriting::InsertTextFile()
     }
 }
 
-void TFWriting::limitBody()
+void TFWriting::limitBody(int position, int added)
 {
     if (m_limiting)
         return;
@@ -653,10 +655,12 @@ void TFWriting::limitBody()
     const int over = doc->characterCount() - 1 - MaxBody;
     if (over <= 0)
         return;
+    // What was just inserted loses its end; the text that was there stays whole.
     m_limiting = true;
+    const int end = qMin(position + added, doc->characterCount() - 1);
     QTextCursor c(doc);
-    c.movePosition(QTextCursor::End);
-    c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, over);
+    c.setPosition(qMax(0, end - over));
+    c.setPosition(end, QTextCursor::KeepAnchor);
     c.removeSelectedText();
     m_limiting = false;
 }
@@ -738,13 +742,15 @@ bool TFWriting::findNext(const QString &text, bool matchCase, bool wholeWord)
         flags |= QTextDocument::FindCaseSensitively;
     if (wholeWord)
         flags |= QTextDocument::FindWholeWords;
-    // From the end of the last match (the selection's end), forward.
-    const QTextCursor from = MemoWrite->textCursor();
-    QTextCursor found = MemoWrite->document()->find(text, from.selectionEnd(), flags);
-    if (text.isEmpty() || found.isNull()) {
+    // Forward from the end of the last match; the first search, and the one after "Not found!", from the top.
+    const QTextCursor found = text.isEmpty() ? QTextCursor()
+                                             : MemoWrite->document()->find(text, qMax(0, m_lastMatchEnd), flags);
+    if (found.isNull()) {
+        m_lastMatchEnd = -1;
         showMessage(tx(Str::NotFound));
         return false;
     }
+    m_lastMatchEnd = found.selectionEnd();
     MemoWrite->setTextCursor(found);
     return true;
 }
@@ -880,6 +886,18 @@ void TFWriting::writeAndSend(Draft &d)
         return;
     }
     TempMessageFile = file;
+    // A mail message with attachments goes out while its file is written, so that coding and sending
+    // overlap; the copy is filed once the file is whole.
+    if (Mode == 0 && !d.attachments.isEmpty() && d.bodyForm == ondrel::BodyForm::TextPlain) {
+        busy.release();
+        sendWhileWriting(d);
+        return;
+    }
+    writeThenSend(d, busy);
+}
+
+void TFWriting::writeThenSend(Draft &d, Hourglass &busy)
+{
     // 7, 8. The signature and the message file; the quoted-printable question when the writer has one.
     OutgoingMessageWriter writer;
     WriteResult written = writer.write(d, TempMessageFile);
@@ -900,7 +918,7 @@ void TFWriting::writeAndSend(Draft &d)
         Recipients = written.recipients;
     // 9. The copy.
     if (CBSaveSent->isChecked())
-        fileCopy();
+        fileCopy(busy);
     busy.release();
     // 10. The conversation.
     if (Mode == 1) {
@@ -908,10 +926,63 @@ void TFWriting::writeAndSend(Draft &d)
             startPosting(this, TempMessageFile);
         return;
     }
-    startSmtp();
+    startSmtp(false);
 }
 
-void TFWriting::fileCopy()
+void TFWriting::sendWhileWriting(const Draft &d)
+{
+    Recipients = envelopeRecipients(d);
+    // The gauge's whole until the file's size is known: the coders make about 137 bytes of 100.
+    m_expectedSize = 4096 + d.bodyText.size();
+    for (const DraftAttachment &a : d.attachments) {
+        const qint64 size = QFileInfo(a.path).size();
+        m_expectedSize += a.coder.compare(QLatin1String("7BIT"), Qt::CaseInsensitive) == 0 ? size : size * 137 / 100;
+    }
+    auto *job = new MessageWriteJob(this);
+    SmtpSubmission *smtp = startSmtp(true);
+    connect(job, &MessageWriteJob::grew, smtp, &SmtpSubmission::fileGrew);
+    connect(job, &MessageWriteJob::done, this, [this, job, smtp, d](const WriteResult &written) {
+        job->deleteLater();
+        m_expectedSize = 0;
+        const bool live = m_conversation == smtp; // not failed in the meantime
+        if (written.ok()) {
+            // The copy as when the file is written before the send: whatever the server answers.
+            if (CBSaveSent->isChecked()) {
+                Hourglass busy;
+                fileCopy(busy);
+            }
+            if (live)
+                smtp->fileComplete(written.size);
+            return;
+        }
+        if (live) {
+            m_conversation = nullptr;
+            smtp->disconnect(this);
+            smtp->abandon();
+            smtp->deleteLater();
+            if (m_progress)
+                m_progress->end();
+        }
+        if (written.status == WriteResult::Status::NeedsAnswer) {
+            // Asked now, then written whole before anything is sent.
+            Draft answered = d;
+            const bool qp = confirmYesNo(Dialogs::Kind::Information, windowTitle(), written.question);
+            answered.quotedPrintable = qp ? QpAnswer::Yes : QpAnswer::No;
+            Hourglass busy;
+            writeThenSend(answered, busy);
+            return;
+        }
+        QFile::remove(TempMessageFile);
+        showFailure(written.failure);
+        emit sendFinished(false);
+    });
+    job->start(d, TempMessageFile);
+    smtp->setGrowingFile(true);
+    smtp->send(settings().SmtpHost, settings().SmtpPort, SmtpSubmission::senderFromSettings(), Recipients,
+               TempMessageFile);
+}
+
+void TFWriting::fileCopy(Hourglass &busy)
 {
     Settings &s = settings();
     const QString box = CBMailBox->currentText();
@@ -919,18 +990,22 @@ void TFWriting::fileCopy()
     if (box.startsWith(u'*') && s.ImapIndexHandle && reg.isLive(s.ImapIndexHandle)) {
         const RemoteCopy c = writeRemoteCopy(TempMessageFile, box.mid(1));
         if (!c.ok) {
+            busy.release();
             showMessage(c.errorText);
             return;
         }
         // The IMAP window takes its own copy of the file when it accepts the request.
         const qintptr taken = reg.send(s.ImapIndexHandle, WM::AppendRequest, 0, 0, c.requestText);
         QFile::remove(c.path);
-        if (!taken)
+        if (!taken) {
+            busy.release();
             showMessage(tx(Str::CannotCopy));
+        }
         return;
     }
     const LocalCopy c = copyToLocalMailbox(TempMessageFile, box);
     if (!c.ok) {
+        busy.release();
         showMessage(c.errorText);
         return;
     }
@@ -942,24 +1017,26 @@ void TFWriting::fileCopy()
     }
 }
 
-void TFWriting::startSmtp()
+SmtpSubmission *TFWriting::startSmtp(bool growing)
 {
     const Settings &s = settings();
     ClientSocket *socket = g_socketFactory ? g_socketFactory() : new TcpClientSocket;
     auto *smtp = new SmtpSubmission(socket, this);
     m_conversation = smtp;
     smtp->setOptions(SmtpSubmission::optionsFromSettings());
-    connect(smtp, &SmtpSubmission::dataStarted, this, [this] {
+    connect(smtp, &SmtpSubmission::dataStarted, this, [this, smtp] {
         if (!m_progress) {
             m_progress = new TFProgress(this);
             m_progress->setObjectName(QStringLiteral("SendProgress"));
         }
-        m_progress->setWindowTitle(tx(Str::SendingMessage));
+        m_progress->setWindowTitle(SecureStatus(tx(Str::SendingMessage), smtp->isEncrypted()));
         m_progress->begin();
     });
     connect(smtp, &SmtpSubmission::progress, this, [this](qint64 sent, qint64 total) {
-        if (m_progress && total > 0)
-            m_progress->setPercent(int(sent * 100 / total));
+        const qint64 whole = m_expectedSize > 0 ? qMax(m_expectedSize, sent) : total;
+        // Drawn when the figure changes: a repaint for every burst would cost more than the burst.
+        if (m_progress && whole > 0 && int(sent * 100 / whole) != m_progress->percent())
+            m_progress->setPercent(int(sent * 100 / whole));
     });
     connect(smtp, &SmtpSubmission::dataSent, this, [this] {
         if (m_progress) {
@@ -975,7 +1052,48 @@ void TFWriting::startSmtp()
         endConversation(smtp);
         sendFailed(failure);
     });
-    smtp->send(s.SmtpHost, s.SmtpPort, SmtpSubmission::senderFromSettings(), Recipients, TempMessageFile);
+    if (!growing)
+        smtp->send(s.SmtpHost, s.SmtpPort, SmtpSubmission::senderFromSettings(), Recipients, TempMessageFile);
+    return smtp;
+}
+
+// The news article: the posting conversation (GROUP, POST, the article only after 340, QUIT) with the
+// same progress window; 1506 and "Message sent successfully." once the server took it and QUIT was answered.
+bool TFWriting::startNntp(const QString &file)
+{
+    ClientSocket *socket = g_socketFactory ? g_socketFactory() : new TcpClientSocket;
+    auto *post = new NewsPost(socket, this);
+    m_conversation = post;
+    post->setServer(NewsServerSettings());
+    post->setBusyCursor(true);
+    connect(post, &NewsPost::progress, this, [this, post](int percent) {
+        if (!m_progress) {
+            m_progress = new TFProgress(this);
+            m_progress->setObjectName(QStringLiteral("SendProgress"));
+        }
+        if (percent == 0) {
+            m_progress->setWindowTitle(SecureStatus(tx(Str::SendingMessage), post->isEncrypted()));
+            m_progress->begin();
+        }
+        m_progress->setPercent(percent);
+    });
+    connect(post, &NewsPost::accepted, this, [this] {
+        if (m_progress)
+            m_progress->end();
+    });
+    connect(post, &Conversation::finished, this, [this, post] {
+        endConversation(post);
+        sendSucceeded();
+    });
+    connect(post, &Conversation::failed, this, [this, post](const Failure &failure) {
+        endConversation(post);
+        sendFailed(failure);
+    });
+    if (post->start(ETo->text().toUtf8(), file))
+        return true;
+    endConversation(post);
+    showMessage(tx(Str::ErrorReading));
+    return false;
 }
 
 void TFWriting::endConversation(QObject *conversation)
@@ -989,7 +1107,11 @@ void TFWriting::endConversation(QObject *conversation)
 
 void TFWriting::sendFailed(const Failure &failure)
 {
-    showFailure(failure);
+    if (showFailure(failure) && !TempMessageFile.isEmpty()) {
+        // The server's certificate is trusted now: the same message again.
+        QTimer::singleShot(0, this, &TFWriting::startSmtp);
+        return;
+    }
     emit sendFinished(false);
 }
 
@@ -1038,34 +1160,5 @@ void TFWriting::closeEvent(QCloseEvent *event)
     event->accept();
     QMainWindow::closeEvent(event);
 }
-
-// --- the find dialog
-
-TFFindText::TFFindText(TFWriting *window)
-    : QDialog(window), EFind(new QLineEdit(this)), CBMatchCase(new QCheckBox(tx(Str::FindMatchCase), this)),
-      CBWholeWord(new QCheckBox(tx(Str::FindWholeWord), this)), BFindNext(new QPushButton(tx(Str::FindNext), this)),
-      BClose(new QPushButton(tx(Str::Close), this)), m_window(window)
-{
-    setObjectName(QStringLiteral("TFFindText"));
-    setWindowTitle(tx(Str::FindCaption));
-    EFind->setObjectName(QStringLiteral("EFind"));
-    CBMatchCase->setObjectName(QStringLiteral("CBMatchCase"));
-    CBWholeWord->setObjectName(QStringLiteral("CBWholeWord"));
-    BFindNext->setObjectName(QStringLiteral("BFindNext"));
-    BFindNext->setDefault(true);
-    auto *label = new QLabel(tx(Str::FindWhat), this);
-    label->setBuddy(EFind);
-    auto *layout = new QGridLayout(this);
-    layout->addWidget(label, 0, 0);
-    layout->addWidget(EFind, 0, 1);
-    layout->addWidget(BFindNext, 0, 2);
-    layout->addWidget(CBMatchCase, 1, 0, 1, 2);
-    layout->addWidget(BClose, 1, 2);
-    layout->addWidget(CBWholeWord, 2, 0, 1, 2);
-    connect(BFindNext, &QPushButton::clicked, this, &TFFindText::findClicked);
-    connect(BClose, &QPushButton::clicked, this, &QDialog::close);
-}
-
-void TFFindText::findClicked() { m_window->findNext(EFind->text(), CBMatchCase->isChecked(), CBWholeWord->isChecked()); }
 
 } // namespace ondrel

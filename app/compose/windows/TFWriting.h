@@ -19,7 +19,6 @@
 #include "platform/windows/TFProgress.h"
 #include "platform/windows/WindowRegistry.h"
 
-#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -42,6 +41,8 @@ class QToolButton;
 namespace ondrel {
 
 class ClientSocket;
+class SmtpSubmission;
+class Hourglass;
 class TFFindText;
 
 class TFWriting : public QMainWindow, public MessageReceiver {
@@ -95,14 +96,15 @@ public:
     void rebuildAliasMenus();
     // The hints and visible buttons of the attachment indicator from Attachments.Count.
     void updateIndicator();
-    // Finds text forward from the end of the last match; "Not found!" when absent.
+    // Finds text forward from the end of the last match (the top at first and after a miss); "Not found!" when absent.
     bool findNext(const QString &text, bool matchCase, bool wholeWord);
     // Takes the first message of the postponed-messages mailbox into the window (Origin 3).
     bool continuePostponed();
 
-    // The seam for news articles: posts the written article file. Until the posting conversation
-    // is wired in, it says so and returns false.
+    // Posts the written article file (news mode); the posting conversation unless a test replaces it.
     std::function<bool(TFWriting *, const QString &file)> startPosting;
+    // The posting conversation of the news server in the settings over file; false when it could not start.
+    bool startNntp(const QString &file);
 
     // True while a send is running.
     bool sending() const;
@@ -153,7 +155,8 @@ private:
     void fillMailboxes();
     void fillSignatures();
     void showComposed();
-    void limitBody();
+    // Keeps the body within MaxBody characters by cutting the end of an insertion.
+    void limitBody(int position, int added);
     void syncFormatControls();
     void mergeFormat(const std::function<void(QTextCharFormat &)> &change);
     void setBlockIndents();
@@ -162,9 +165,15 @@ private:
     Draft draft() const;
     // Send steps 6 to 10 once the questions are answered.
     void writeAndSend(Draft &draft);
-    // Step 9: the copy into the mailbox or remote folder of CBMailBox.
-    void fileCopy();
-    void startSmtp();
+    // Steps 7 to 10 in order: the whole file, the copy, then the conversation.
+    void writeThenSend(Draft &draft, Hourglass &busy);
+    // The conversation started at once on the file a MessageWriteJob is writing; the copy once it is whole.
+    void sendWhileWriting(const Draft &draft);
+    // Step 9: the copy into the mailbox or remote folder of CBMailBox (the cursor restored before a message).
+    void fileCopy(Hourglass &busy);
+    // The SMTP conversation of this window, its progress window and outcome; started on the file unless
+    // it is still growing (the caller then starts it).
+    SmtpSubmission *startSmtp(bool growing);
     void endConversation(QObject *conversation);
     void sendFailed(const Failure &failure);
     void sendSucceeded();
@@ -174,23 +183,10 @@ private:
     bool m_shown = false;
     bool m_closeWithoutAsking = false;
     bool m_limiting = false;
-    int m_aliasBookCount = 0;
+    int m_lastMatchEnd = -1; // where the next search starts (-1: at the top)
     QPointer<TFProgress> m_progress;
+    qint64 m_expectedSize = 0; // the gauge's whole while the file is still being written
     QObject *m_conversation = nullptr;
-};
-
-// A find dialog over the composing window's body: text, match case, whole word, Find next.
-class TFFindText : public QDialog {
-    Q_OBJECT
-public:
-    explicit TFFindText(TFWriting *window);
-    QLineEdit *EFind;
-    QCheckBox *CBMatchCase, *CBWholeWord;
-    QPushButton *BFindNext, *BClose;
-    void findClicked();
-
-private:
-    TFWriting *m_window;
 };
 
 } // namespace ondrel

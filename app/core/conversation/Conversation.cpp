@@ -112,6 +112,7 @@ void Conversation::open(const QString &host, int port, int firstState)
     m_commands.clear();
     m_upgrading = false;
     m_afterTls = nullptr;
+    m_smtpHook = nullptr;
     m_host = host;
     m_port = port;
     m_socket->setImmediateTls(m_security == Security::Tls);
@@ -169,6 +170,35 @@ void Conversation::startTlsCommand(const QByteArray &text, LineCommand::BlockTes
                  else
                      failNoTls();
              }});
+}
+
+void Conversation::startTlsSmtp(const QByteArray &ehloName, std::function<void(const SmtpReply &)> then)
+{
+    const QByteArray ehlo = "ehlo " + ehloName;
+    m_smtpHook = [this, ehlo, then](const SmtpReply &reply) {
+        bool offered = false;
+        for (const QByteArray &l : reply.lines.mid(1))
+            offered |= l.trimmed().toUpper() == "STARTTLS";
+        if (reply.code != 250 || !offered) {
+            failNoTls();
+            return;
+        }
+        m_smtpHook = [this, ehlo, then](const SmtpReply &reply) {
+            if (reply.code != 220) {
+                failNoTls();
+                return;
+            }
+            upgradeToTls([this, ehlo, then] {
+                m_smtpHook = [this, then](const SmtpReply &reply) {
+                    m_smtpHook = nullptr;
+                    then(reply);
+                };
+                sendCommand(ehlo);
+            });
+        };
+        sendCommand("starttls");
+    };
+    sendCommand(ehlo);
 }
 
 void Conversation::failNoTls() { fail(Failure::Kind::Tls, Strings::text(TlsStr::NoTls)); }
@@ -349,7 +379,11 @@ bool Conversation::processCommand()
         if (p.cmd.hasBlock && p.cmd.hasBlock(p.status)) {
             p.inBlock = true;
             m_commandBlock.reset();
-            m_commandBlock.startLines([this](const QByteArray &line) { m_commands.front().block.append(line); });
+            m_commandBlock.startLines([this](const QByteArray &line) {
+                Pending &front = m_commands.front();
+                front.blockBytes += line.size() + 2;
+                front.block.append(line);
+            });
             return true;
         }
         commandAnswered();
@@ -358,6 +392,11 @@ bool Conversation::processCommand()
     const FrameResult r = m_commandBlock.feed(m_buffer);
     if (r == FrameResult::Error) {
         framerFailed(m_commandBlock);
+        return false;
+    }
+    if (p.blockBytes > p.cmd.blockCap) {
+        fail(Failure::Kind::BadReply, Strings::text(Str::BadReply)
+                                          + QStringLiteral(" (a reply longer than %1 bytes)").arg(p.cmd.blockCap));
         return false;
     }
     if (r == FrameResult::NeedMore)
@@ -438,7 +477,12 @@ void Conversation::process()
             }
         } else if (m_framing == Framing::Smtp) {
             if (!frameOne(m_smtp, [](const SmtpReplyFramer &f) { return f.reply(); },
-                          [this](const SmtpReply &reply) { smtpReply(reply); }))
+                          [this](const SmtpReply &reply) {
+                              if (auto hook = m_smtpHook)
+                                  hook(reply);
+                              else
+                                  smtpReply(reply);
+                          }))
                 break;
         } else if (m_framing == Framing::Imap) {
             if (!frameOne(m_imap, [](const ImapResponseFramer &f) { return f.response(); },

@@ -18,7 +18,8 @@
 //   Smtp       one SMTP reply with its continuation lines      -> smtpReply()
 //   Imap       one IMAP response with its literals             -> imapResponse()
 // Every mode has a cap (a line of 1 MiB, an SMTP reply of 64 KiB, an IMAP
-// response of 4 MiB beside streamed literals, raw data of 1 MiB not taken):
+// response of 4 MiB beside streamed literals, raw data of 1 MiB not taken, a command object's
+// block of 256 MiB or the cap the command sets):
 // more is a BadReply failure, never unbounded memory.
 //
 // Line commands: command() queues a command object whose reply (a status line,
@@ -71,10 +72,13 @@ struct LineCommand {
     using BlockTest = std::function<bool(const QByteArray &status)>;
     using Handler = std::function<void(const QByteArray &status, const QList<QByteArray> &block)>;
 
+    static constexpr qsizetype DefaultBlockCap = qsizetype(256) << 20;
+
     QByteArray text;   // without CR LF
     bool secret = false;
     BlockTest hasBlock; // after this status line a dot block follows (null: never)
     Handler done;       // the status line, and the block's lines (dot-stuffing undone)
+    qsizetype blockCap = DefaultBlockCap; // a longer block ends the conversation (BadReply)
 };
 
 class Conversation : public QObject {
@@ -127,6 +131,11 @@ public:
     // STARTTLS of a line protocol: sends text as a command object; a status line accepted() takes
     // is followed by upgradeToTls(then), any other ends the conversation (Tls, "The server does not offer TLS.").
     void startTlsCommand(const QByteArray &text, LineCommand::BlockTest accepted, std::function<void()> then);
+    // STARTTLS of SMTP, after the greeting: "ehlo name"; when the reply announces STARTTLS,
+    // "starttls", and on its 220 the upgrade and "ehlo name" again, whose reply goes to then().
+    // No EHLO, no STARTTLS in its reply or no 220: the conversation ends ("The server does not
+    // offer TLS."); it never falls back to HELO. Until then() the replies go to none but this.
+    void startTlsSmtp(const QByteArray &ehloName, std::function<void(const SmtpReply &ehloReply)> then);
     // Ends the conversation because the upgrade is refused or impossible.
     void failNoTls();
 
@@ -211,6 +220,7 @@ private:
         bool reissued = false;
         QByteArray status;
         QList<QByteArray> block;
+        qsizetype blockBytes = 0;
     };
 
     void onConnected();
@@ -242,6 +252,7 @@ private:
     QByteArray m_trustedOverride;
     bool m_upgrading = false;
     std::function<void()> m_afterTls;
+    std::function<void(const SmtpReply &)> m_smtpHook; // while startTlsSmtp() runs
     QTimer *m_watchdog;
     QTimer *m_keepAlive;
     QByteArray m_keepAliveCommand;

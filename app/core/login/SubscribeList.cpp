@@ -28,6 +28,7 @@ QString SubscribeList::sentText() { return Strings::text(Str::MessageSent); }
 void SubscribeList::start()
 {
     const Settings &s = settings();
+    setSecurity(s.SmtpSecurity);
     start(s.SmtpHost, s.SmtpPort, s.UserName + u'@' + s.MailHost, listServerAddress());
 }
 
@@ -66,7 +67,10 @@ void SubscribeList::smtpReply(const SmtpReply &reply)
     switch (state()) {
     case 0:
         setState(1);
-        sendCommand("helo " + socket()->localAddress().toLatin1());
+        if (security() == Security::StartTls) // the EHLO over TLS stands for the HELO
+            startTlsSmtp(socket()->localAddress().toLatin1(), [this](const SmtpReply &ehlo) { smtpReply(ehlo); });
+        else
+            sendCommand("helo " + socket()->localAddress().toLatin1());
         return;
     case 1:
         setState(2);

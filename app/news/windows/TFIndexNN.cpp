@@ -21,6 +21,7 @@
 #include "platform/Strings.h"
 #include "platform/TcpClientSocket.h"
 
+#include <QTimer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
@@ -101,7 +102,8 @@ TFIndexNN::TFIndexNN(const WindowArgs &args, ClientSocket *socket, QWidget *pare
 
     CSReadNews = new NntpGroupSession(socket ? socket : new TcpClientSocket, SGNews->Cells(), this);
     CSReadNews->setBusyCursor(true);
-    connect(CSReadNews, &NntpConversation::status, Status, &QLabel::setText);
+    connect(CSReadNews, &NntpConversation::status, Status,
+            [this](const QString &text) { Status->setText(SecureStatus(text, CSReadNews->isEncrypted())); });
     connect(CSReadNews, &NntpGroupSession::indexFinished, this, &TFIndexNN::indexDone);
     connect(CSReadNews, &NntpGroupSession::groupEmpty, this, [this] {
         setCommands(true);
@@ -251,7 +253,11 @@ void TFIndexNN::articleReady(const QString &path)
 void TFIndexNN::failed(const Failure &failure)
 {
     const bool fetching = CSReadNews->mode() == NntpGroupSession::ArticleMode;
-    showFailure(failure);
+    const bool trusted = showFailure(failure); // a certificate trusted now: the index is built again
+    if (trusted && !fetching) {
+        QTimer::singleShot(0, this, &TFIndexNN::buildIndex);
+        return;
+    }
     if (fetching && failure.kind != Failure::Kind::TimedOut) {
         if (m_waitingReader != 0)
             WindowRegistry::instance().send(std::exchange(m_waitingReader, 0), WM::ReaderLoad, 0, 0, QString());

@@ -16,6 +16,7 @@
 #include "platform/Strings.h"
 #include "platform/TcpClientSocket.h"
 
+#include <QTimer>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -122,6 +123,10 @@ TFNetNews::TFNetNews(ClientSocket *socket, QWidget *parent) : QMainWindow(parent
     });
     connect(LBGruposSuscritos, &QListWidget::itemPressed, this, [this] { ListClickedLast = true; });
     connect(LBGruposSuscritos, &QListWidget::itemDoubleClicked, this, [this] { LBGruposSuscritosDblClick(); });
+    connect(LBGruposSuscritos, &QListWidget::itemActivated, this, [this] {
+        if (!LBGruposSuscritos->underMouse())
+            LBGruposSuscritosDblClick(); // Enter
+    });
 
     BReloadClick();
     BPost->setEnabled(settings().LoggedIn);
@@ -131,7 +136,7 @@ TFNetNews::~TFNetNews() = default;
 
 int TFNetNews::NewsState() const { return CSNetNews->state(); }
 
-void TFNetNews::setStatus(const QString &text) { HStatus->setText(text); }
+void TFNetNews::setStatus(const QString &text) { HStatus->setText(SecureStatus(text, CSNetNews->isEncrypted())); }
 
 QStringList TFNetNews::subscribed() const
 {
@@ -161,8 +166,9 @@ void TFNetNews::listDone()
 
 void TFNetNews::listFailed(const Failure &failure)
 {
-    showFailure(failure);
     setStatus(QString());
+    if (showFailure(failure)) // the server's certificate is trusted now: again
+        QTimer::singleShot(0, this, &TFNetNews::BConnectClick);
 }
 
 int TFNetNews::addLevel(QTreeWidgetItem *parent, const QString &prefix)

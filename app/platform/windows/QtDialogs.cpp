@@ -92,7 +92,8 @@ bool QtDialogs::offer(const QString &text, const QString &offerText)
 {
     note("offer", text);
     QMessageBox box(QMessageBox::Warning, appTitle(), text, QMessageBox::Close, activeParent());
-    QPushButton *take = box.addButton(offerText, QMessageBox::AcceptRole);
+    // Alt and the first letter take the offer from the keyboard; Enter and Esc close.
+    QPushButton *take = box.addButton(u'&' + offerText, QMessageBox::AcceptRole);
     take->setAutoDefault(false);
     box.setDefaultButton(QMessageBox::Close);
     box.setEscapeButton(QMessageBox::Close);

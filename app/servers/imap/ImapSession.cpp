@@ -23,6 +23,8 @@ namespace ondrel {
 namespace {
 constexpr int NumberColumn = 0, SizeColumn = 1, FlagsColumn = 2, DateColumn = 3;
 constexpr int IdleRenewMs = 25 * 60 * 1000;
+// More messages than a folder can sensibly hold: a row each would exhaust memory, so it is a bad reply.
+constexpr qint64 MaxMessages = 1'000'000;
 
 QString numbered(int text, qint64 n) { return Strings::text(text) + u' ' + QString::number(n); }
 // "Indexing messages: " + " " + n, as the index shows it.
@@ -152,11 +154,20 @@ QByteArray ImapSession::run(int state, TaggedCommand cmd, RunHandler done)
 
 void ImapSession::goIdle()
 {
+    if (m_logoutSent)
+        return; // the LOGOUT's reply ends the session
     setState(Idle);
     stopWatchdog();
     setBusy(false);
     if (!m_needHeader.isEmpty()) {
         fetchAppended();
+        return;
+    }
+    while (!m_storeQueue.isEmpty()) {
+        const QueuedStore next = m_storeQueue.takeFirst();
+        if (next.numbers.isEmpty())
+            continue; // its messages were expunged meanwhile
+        startStore(next.numbers, next.flags);
         return;
     }
     enterIdle();
@@ -214,6 +225,10 @@ void ImapSession::untaggedResponse(const ImapResponse &response)
         for (const ImapValue &v : response.data())
             m_caps.insert(v.text().toUpper());
     } else if (kw == "EXISTS" && n >= 0) {
+        if (n > MaxMessages) {
+            fail(Failure::Kind::BadReply, Strings::text(Str::BadReply) + QStringLiteral(" (* %1 EXISTS)").arg(n));
+            return;
+        }
         if (state() == Select && !m_selectExists) {
             m_selectExists = true;
             m_count = int(qMin<qint64>(n, INT_MAX));
@@ -281,7 +296,14 @@ void ImapSession::replyLine(const QByteArray &line)
         return;
     }
     expectImap();
-    sendCapability();
+    if (security() == Security::StartTls) { // a tagged STARTTLS first; what was announced before it does not count
+        startTlsTagged([this] {
+            m_caps.clear();
+            sendCapability();
+        });
+    } else {
+        sendCapability();
+    }
 }
 
 void ImapSession::sendCapability()
@@ -363,6 +385,7 @@ void ImapSession::selectFolder(const QString &folder)
     m_selectExists = false;
     m_readOnly = false;
     m_needHeader.clear();
+    m_storeQueue.clear();
     m_cells.SetRowCount(2);
     m_cells.SetRow(1, QStringList(m_cells.ColCount()));
     emit rowsChanged();
@@ -452,6 +475,8 @@ void ImapSession::indexAnswered(qint64 number, TaggedCommand::Outcome outcome, c
 
 void ImapSession::finishIndex()
 {
+    if (m_logoutSent)
+        return;
     m_indexed = true;
     emit status(QString());
     goIdle();
@@ -509,22 +534,18 @@ void ImapSession::removeMessage(qint64 number)
 {
     if (number > m_count)
         return;
-    std::vector<QStringList> rows;
-    rows.reserve(size_t(m_cells.RowCount()));
+    // Row by row, so that the selection of the other rows stays where it was.
+    if (const int row = rowOf(number); row > 0 && m_cells.RowCount() > 2)
+        m_cells.RemoveRow(row);
+    else if (row > 0)
+        m_cells.SetRow(row, QStringList(m_cells.ColCount()));
     for (int r = 1; r < m_cells.RowCount(); ++r) {
-        QStringList row = m_cells.Row(r);
         bool ok = false;
-        const qint64 n = row.value(NumberColumn).toLongLong(&ok);
-        if (!ok || n == number)
-            continue;
-        if (n > number)
-            row[NumberColumn] = QString::number(n - 1);
-        rows.push_back(row);
+        const qint64 n = m_cells.Cell(NumberColumn, r).toLongLong(&ok);
+        if (ok && n > number)
+            m_cells.SetCell(NumberColumn, r, QString::number(n - 1));
     }
     --m_count;
-    if (rows.empty())
-        rows.push_back(QStringList(m_cells.ColCount()));
-    m_cells.SetDataRows(std::move(rows));
     // What is still to be sent names the messages as they are now.
     const auto shift = [number](qint64 n) { return n > number ? n - 1 : n; };
     for (int i = int(m_storeNumbers.size()) - 1; i >= m_storeNext; --i) {
@@ -532,6 +553,11 @@ void ImapSession::removeMessage(qint64 number)
             m_storeNumbers.removeAt(i);
         else
             m_storeNumbers[i] = shift(m_storeNumbers[i]);
+    }
+    for (QueuedStore &q : m_storeQueue) {
+        q.numbers.removeAll(number);
+        for (qint64 &n : q.numbers)
+            n = shift(n);
     }
     QSet<qint64> need;
     for (qint64 n : std::as_const(m_needHeader))
@@ -551,12 +577,13 @@ void ImapSession::extendTo(qint64 count)
         return;
     if (m_count == 0)
         m_cells.SetRowCount(1);
+    std::vector<QStringList> rows;
     for (qint64 k = m_count + 1; k <= count; ++k) {
-        m_cells.AppendRowQuiet({QString::number(k), QString(), FlagString::initial(), QString(), QString(), QString()});
+        rows.push_back({QString::number(k), QString(), FlagString::initial(), QString(), QString(), QString()});
         if (m_indexed)
             m_needHeader.insert(k);
     }
-    m_cells.EndAppend();
+    m_cells.AppendRows(std::move(rows));
     m_count = int(qMin<qint64>(count, INT_MAX));
     emit rowsChanged();
     if (m_indexed && isIdle())
@@ -623,15 +650,24 @@ void ImapSession::endRetrieve(bool ok)
 
 bool ImapSession::store(const QList<qint64> &numbers, const QByteArray &flags)
 {
-    if (!isIdle() || numbers.isEmpty() || flags.isEmpty())
+    if (!m_loggedIn || !m_indexed || isEnded() || m_logoutSent || numbers.isEmpty() || flags.isEmpty())
         return false;
+    if (!isIdle()) {
+        m_storeQueue.append({numbers, flags}); // after what runs now, its numbers kept true meanwhile
+        return true;
+    }
+    startStore(numbers, flags);
+    return true;
+}
+
+void ImapSession::startStore(const QList<qint64> &numbers, const QByteArray &flags)
+{
     m_storeNumbers = numbers;
     m_storeFlags = flags;
     m_storeNext = 0;
     m_storeOutstanding = 0;
     m_storeFailed = false;
     sendStore();
-    return true;
 }
 
 void ImapSession::sendStore()

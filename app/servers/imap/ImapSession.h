@@ -51,7 +51,7 @@ public:
     struct Options {
         bool pipelining = false;
         bool idle = false;
-        int window = 256; // pipelined commands outstanding at most
+        int window = 4096; // pipelined commands outstanding at most
         bool index = true; // SELECT builds the index; off: only the rows' numbers (a tool fetching one message)
     };
 
@@ -101,7 +101,8 @@ public:
     void selectFolder(const QString &folder);
     // FETCH number RFC822 into the file at path (created by the caller). Only while idle.
     bool retrieve(qint64 number, const QString &path);
-    // One STORE per number in order (pipelined when set), e.g. flags " +FLAGS (\Seen)". Only while idle.
+    // One STORE per number in order (pipelined when set), e.g. flags " +FLAGS (\Seen)". Once the index is
+    // built; while another command runs the series waits for it (its numbers follow EXPUNGE meanwhile).
     bool store(const QList<qint64> &numbers, const QByteArray &flags);
     // EXPUNGE (state 8, "Expunging messages ..."); then expunged(). Only while idle.
     bool expunge();
@@ -173,6 +174,7 @@ private:
     void indexAnswered(qint64 number, TaggedCommand::Outcome outcome, const ImapResponse &tagged);
     void finishIndex();
     void fetchAppended();
+    void startStore(const QList<qint64> &numbers, const QByteArray &flags);
     void sendStore();
     void refused(const ImapResponse &tagged);
     void endRetrieve(bool ok);
@@ -206,6 +208,11 @@ private:
     int m_indexOutstanding = 0;
     QSet<qint64> m_needHeader; // rows appended by EXISTS still to fetch
 
+    struct QueuedStore {
+        QList<qint64> numbers;
+        QByteArray flags;
+    };
+    QList<QueuedStore> m_storeQueue;
     QList<qint64> m_storeNumbers;
     QByteArray m_storeFlags;
     int m_storeNext = 0;

@@ -49,6 +49,7 @@ SmtpOptions SmtpSubmission::optionsFromSettings()
     }
     o.user = s.UserName.toUtf8();
     o.password = s.Password.toUtf8();
+    o.security = s.SmtpSecurity;
     return o;
 }
 
@@ -169,14 +170,19 @@ void SmtpSubmission::smtpReply(const SmtpReply &reply)
     case StateGreeting:
         if (refused)
             return refuse(reply);
-        if (m_options.ehlo || m_options.auth)
+        if (security() == Security::StartTls) {
+            // EHLO, STARTTLS and EHLO again; the reply to the second EHLO is judged as the EHLO's.
+            setState(StateEhlo);
+            startTlsSmtp(addressLiteral(socket()->localAddress()), [this](const SmtpReply &ehlo) { smtpReply(ehlo); });
+        } else if (m_options.ehlo || m_options.auth) {
             sendCommandIn(StateEhlo, "ehlo " + addressLiteral(socket()->localAddress()));
-        else
+        } else {
             sendCommandIn(StateHelo, "helo " + addressLiteral(socket()->localAddress()));
+        }
         return;
     case StateEhlo:
-        if (refused) { // no extended service: the plain greeting, unless a login was asked for
-            if (m_options.auth) {
+        if (refused) { // no extended service: the plain greeting, unless a login or TLS was asked for
+            if (m_options.auth || security() == Security::StartTls) {
                 return refuse(reply);
             }
             sendCommandIn(StateHelo, "helo " + addressLiteral(socket()->localAddress()));

@@ -36,6 +36,7 @@ struct SmtpOptions {
     bool auth = false;      // [smtpserver] auth: AUTH PLAIN or LOGIN after EHLO (implies ehlo)
     QByteArray user;        // for AUTH
     QByteArray password;    // for AUTH; never logged
+    Security security = Security::None; // [smtpserver] security: STARTTLS after the greeting, or TLS
 };
 
 class SmtpSubmission : public Conversation {
@@ -56,7 +57,11 @@ public:
     // "helo"/"ehlo" argument for a local address: "[127.0.0.1]", "[IPv6:::1]".
     static QByteArray addressLiteral(const QString &localAddress);
 
-    void setOptions(const SmtpOptions &options) { m_options = options; }
+    void setOptions(const SmtpOptions &options)
+    {
+        m_options = options;
+        setSecurity(options.security);
+    }
     const SmtpOptions &options() const { return m_options; }
 
     // Starts the send. recipients: entries as the window built them (bare addresses are taken from

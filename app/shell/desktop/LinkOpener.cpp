@@ -14,6 +14,7 @@ namespace ondrel {
 namespace {
 constexpr int LinkRefused = 1700;   // "The link was refused: "
 constexpr int LinkNoWindow = 1701;  // "This link cannot be opened here: "
+constexpr int LinkOtherServer = 1702; // "This link names a news server other than yours: "
 constexpr int kMaxWaiting = 64;     // links beyond this are dropped with a report
 
 bool readyByDefault() { return settings().LoggedIn && !QApplication::activeModalWidget(); }
@@ -55,6 +56,15 @@ void LinkOpener::openOne(const QString &link)
     const ExternalUrlParse parse = parseExternalUrl(link);
     if (!parse.url) {
         showMessage(Strings::text(LinkRefused) + link.left(200) + QStringLiteral(" (") + parse.error + u')');
+        return;
+    }
+    // The group index reads the configured news server: a link to a group on
+    // another server is not opened there under the same name.
+    const ExternalUrl &url = *parse.url;
+    if (url.kind == ExternalUrl::Kind::News && !url.host.isEmpty() &&
+        (url.host.compare(settings().NewsHost, Qt::CaseInsensitive) != 0 ||
+         (url.port != 0 && url.port != settings().NewsPort))) {
+        showMessage(Strings::text(LinkOtherServer) + link.left(200));
         return;
     }
     WindowRegistry &registry = WindowRegistry::instance();

@@ -89,6 +89,29 @@ void StringGridModel::SetDataRows(std::vector<QStringList> rows)
     endResetModel();
 }
 
+void StringGridModel::RemoveRow(int row)
+{
+    if (row < 1 || row >= RowCount())
+        return;
+    beginRemoveRows({}, row - 1, row - 1);
+    m_rows.erase(m_rows.begin() + row);
+    endRemoveRows();
+}
+
+void StringGridModel::AppendRows(std::vector<QStringList> rows)
+{
+    if (rows.empty())
+        return;
+    const int first = RowCount() - 1;
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    for (QStringList &r : rows) {
+        while (r.size() < m_cols)
+            r.append(QString());
+        m_rows.push_back(std::move(r));
+    }
+    endInsertRows();
+}
+
 void StringGridModel::AppendRowQuiet(QStringList cells)
 {
     while (cells.size() < m_cols)

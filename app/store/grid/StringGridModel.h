@@ -30,6 +30,10 @@ public:
     void SetRow(int row, const QStringList &cells);
     // Replaces every data row (row 0 is kept) in one reset.
     void SetDataRows(std::vector<QStringList> rows);
+    // Removes data row (1 .. RowCount-1) and appends data rows, telling views row by row, so that the
+    // selection of the other rows stays.
+    void RemoveRow(int row);
+    void AppendRows(std::vector<QStringList> rows);
     // Appends a data row without telling views; end with EndAppend().
     void AppendRowQuiet(QStringList cells);
     void EndAppend();

@@ -1,9 +1,11 @@
 #include "TestMain.h"
 #include "IndexFixture.h"
 #include "FakeServer.h"
+#include "SmtpPeer.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 
+#include "compose/ComposeTexts.h"
 #include "compose/windows/ComposeStrings.h"
 #include "compose/windows/ComposeWindows.h"
 #include "compose/windows/TFPutAdjunto.h"
@@ -175,6 +177,15 @@ private slots:
         // The body keeps at most 100000 characters.
         w->MemoWrite->setPlainText(QString(100010, u'x'));
         QCOMPARE(w->MemoWrite->toPlainText().size(), 100000);
+        // An insertion in the middle that goes past the limit is cut; the text after it stays.
+        w->MemoWrite->setPlainText(QString(99990, u'a') + QStringLiteral("END"));
+        QTextCursor middle(w->MemoWrite->document());
+        middle.setPosition(10);
+        middle.insertText(QString(50, u'b'));
+        const QString body = w->MemoWrite->toPlainText();
+        QCOMPARE(body.size(), 100000);
+        QVERIFY(body.endsWith(QStringLiteral("aEND")));
+        QCOMPARE(body.count(u'b'), 7);
         dispose(w);
         QCOMPARE(m_dialogs->shown, QStringList());
     }
@@ -320,6 +331,23 @@ private slots:
         dispose(w);
     }
 
+    // The grid holds at most 20 files: a twenty-first is refused with a message, nothing stored past it.
+    void attachmentLimit()
+    {
+        const QString f = settings().UserDir + QStringLiteral("/one.txt");
+        writeFile(f, "x");
+        TFPutAdjunto d;
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(d.addFile(f));
+        QVERIFY(!d.addFile(f));
+        m_dialogs->answerText(f);
+        d.addClicked();
+        QCOMPARE(m_dialogs->messages(), QStringList{tx(Str::TooManyAttachments)});
+        QCOMPARE(d.SGAttachment->rowCount(), 20);
+        d.okClicked();
+        QCOMPARE(d.record().Count, 20);
+    }
+
     // The picker edits the lists of the window it was opened for; the other window keeps its own, the
     // program-wide lists are empty again afterwards, and a Cc without a To is kept.
     void composedListsBelongToTheirWindow()
@@ -381,15 +409,15 @@ private slots:
     {
         TFWriting *w = open();
         w->MemoWrite->setPlainText(QStringLiteral("Apple apple pineapple\napple"));
+        // The caret at the end, as after typing: the first search starts at the top all the same.
+        w->MemoWrite->moveCursor(QTextCursor::End);
         QVERIFY(w->findNext(QStringLiteral("apple"), true, true));
         QCOMPARE(w->MemoWrite->textCursor().selectionStart(), 6);
         QVERIFY(w->findNext(QStringLiteral("apple"), true, true));
         QCOMPARE(w->MemoWrite->textCursor().selectionStart(), 22);
         QVERIFY(!w->findNext(QStringLiteral("apple"), true, true));
         QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Not found!")});
-        QTextCursor c = w->MemoWrite->textCursor();
-        c.setPosition(0);
-        w->MemoWrite->setTextCursor(c);
+        // After the miss, from the top again; without case and whole words "pineapple" matches too.
         QVERIFY(w->findNext(QStringLiteral("APPLE"), false, false));
         QCOMPARE(w->MemoWrite->textCursor().selectionStart(), 0);
         QVERIFY(w->findNext(QStringLiteral("APPLE"), false, false));
@@ -412,6 +440,8 @@ private slots:
         QTest::keyClick(w->MemoWrite, Qt::Key_Tab);
         QTest::keyClick(w->MemoWrite, Qt::Key_B);
         QCOMPARE(w->MemoWrite->toPlainText(), QStringLiteral("a    b"));
+        QTest::keyClick(w->MemoWrite, Qt::Key_Escape);
+        QCOMPARE(w->focusWidget(), static_cast<QWidget *>(w->CBSaveSent));
 
         // Closing a modified body asks; No keeps the window, Yes closes it.
         QPointer<TFWriting> guard(w);
@@ -508,6 +538,18 @@ public:
     QByteArray appendedFile;
     QFileDevice::Permissions appendedMode;
 };
+
+// Sets the program-wide remote folders; false while the settings keep no such list.
+template <typename S>
+bool setRemoteFolders(S &s, const QStringList &folders)
+{
+    if constexpr (requires { s.RemoteFolders; }) {
+        s.RemoteFolders = folders;
+        return true;
+    } else {
+        return false;
+    }
+}
 
 QString scriptText(const QByteArray &line)
 {
@@ -644,6 +686,11 @@ private slots:
                                         << QList<int>{yes, yes, yes} << QStringList{notModified, high, daemon} << true;
         QTest::newRow("lower-case daemon asks nothing") << "mailer-daemon@x.example" << "s" << true << QList<int>{}
                                                         << QStringList{} << true;
+        // The quoted-printable question of the 8-bit body comes last, after the header's.
+        QTest::newRow("8-bit body and subject, Yes") << "a@x.example" << "\u00e9t\u00e9" << true << QList<int>{yes, yes}
+                                                     << QStringList{high, tx(ComposeStr::QuotedPrintableQuestion)} << true;
+        QTest::newRow("8-bit body, No: translated") << "a@x.example" << "s" << true << QList<int>{no}
+                                                    << QStringList{tx(ComposeStr::QuotedPrintableQuestion)} << true;
     }
     void questionsInOrder()
     {
@@ -654,7 +701,10 @@ private slots:
         QFETCH(QStringList, questions);
         QFETCH(bool, sent);
         settings().SaveSentMail = false;
-        TFWriting *w = open(mail(to, subject, QStringLiteral("body")));
+        settings().CodeQuotedPrintable = true;
+        settings().AskBeforeCode = true;
+        const bool eightBit = QByteArray(QTest::currentDataTag()).startsWith("8-bit body");
+        TFWriting *w = open(mail(to, subject, eightBit ? QStringLiteral("caf\u00e9") : QStringLiteral("body")));
         QPointer<TFWriting> guard(w);
         w->MICloseAfterSent->setChecked(false);
         w->MemoWrite->document()->setModified(modified);
@@ -670,6 +720,9 @@ private slots:
         QCOMPARE(m_dialogs->messages(), sent ? QStringList{tx(Str::MessageSent)} : QStringList());
         if (!sent)
             QVERIFY(w->TempMessageFile.isEmpty());
+        if (eightBit)
+            QCOMPARE(m_lastFile.contains("Content-Transfer-Encoding: Quoted-Printable"),
+                     m_dialogs->questions().size() == 2);
         QVERIFY(guard);
         w->MemoWrite->document()->setModified(false);
         w->close();
@@ -843,6 +896,56 @@ private slots:
         QVERIFY2(m_lastFile.contains("<b>b"), m_lastFile.constData());
     }
 
+    // A new mailbox name is made and listed; a name the file system cannot take is refused with a
+    // message and the message is sent all the same; "*" without an IMAP window is such a name.
+    void localCopyNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("filed");
+        QTest::newRow("new mailbox") << "outbox" << true;
+        QTest::newRow("slash") << "a/b" << false;
+        QTest::newRow("remote without IMAP window") << "*Sent" << false;
+    }
+    void localCopyNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, filed);
+        TFWriting *w = open(mail(QStringLiteral("a@x.example"), QStringLiteral("names"), QStringLiteral("body")));
+        w->MICloseAfterSent->setChecked(false);
+        w->CBMailBox->setEditText(name);
+        w->MemoWrite->document()->setModified(true);
+        QVERIFY(sendAndWait(w));
+        const QStringList expected = filed ? QStringList{tx(Str::MessageSent)}
+                                           : QStringList{QStringLiteral("Message do not saved in mailbox. Invalid name!"),
+                                                         tx(Str::MessageSent)};
+        QCOMPARE(m_dialogs->messages(), expected);
+        QCOMPARE(settings().MailboxNames.contains(name), filed);
+        QCOMPARE(w->CBMailBox->findText(name) >= 0, filed);
+        if (filed)
+            QVERIFY(readFile(m_profile->path(name)).contains("Subject: names\r\n"));
+        w->close();
+    }
+
+    // The IMAP window's folders are offered with "*" while it is open (once the program keeps their list).
+    void remoteFoldersOffered()
+    {
+        Settings &s = settings();
+        if (!setRemoteFolders(s, {QStringLiteral("Sent"), QStringLiteral("Drafts")}))
+            QSKIP("the program keeps no list of remote folders yet");
+        TFWriting *closed = open({});
+        QCOMPARE(closed->CBMailBox->findText(QStringLiteral("*Sent")), -1);
+        Receiver imap(QStringLiteral("TFIdximap"));
+        s.ImapIndexHandle = imap.handle;
+        TFWriting *w = open({});
+        QVERIFY(w->CBMailBox->findText(QStringLiteral("*Sent")) >= 0);
+        QVERIFY(w->CBMailBox->findText(QStringLiteral("*Drafts")) >= 0);
+        QCOMPARE(w->CBMailBox->currentText(), QStringLiteral("sent"));
+        s.ImapIndexHandle = 0;
+        setRemoteFolders(s, {});
+        w->close();
+        closed->close();
+    }
+
     // A remote folder: the copy goes to the IMAP window as 1515 with the file written privately in the
     // temporary folder; a refusal says so; the window's own file of the request is gone either way.
     void remoteCopy_data()
@@ -916,17 +1019,159 @@ private slots:
         const QByteArray file = readFile(posted);
         QVERIFY(file.contains("\r\nNewsgroups: local.test\r\n"));
         QVERIFY(m_servers.empty());
-        // Unwired, the seam says that nothing was posted.
-        TFWriting *plain = open({{QStringLiteral("mode"), 1}, {QStringLiteral("to"), QStringLiteral("local.test")}});
-        plain->MemoWrite->setPlainText(QStringLiteral("x"));
-        plain->MemoWrite->document()->setModified(true);
-        plain->Send();
-        QCOMPARE(m_dialogs->messages(), QStringList{tx(Str::PostingNotAvailable)});
+        // The posting conversation itself is tested with the news tests (tests/news/posting).
         w->close();
-        plain->MemoWrite->document()->setModified(false);
-        plain->close();
     }
 };
 
 ONDREL_TEST_CLASS(TestWritingSend)
+
+// A message with attachments goes out while its file is still being written: the data is the whole
+// file, the copy is filed once it is whole and only when the send goes on, and the quoted-printable
+// question, which the writer can only ask once it is under way, is asked before a fresh send.
+class TestWritingWhileWriting : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<IndexProfile> m_profile;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    QList<QPointer<SmtpPeer>> m_peers;
+    QString m_rcptReply = QStringLiteral("250 ok");
+    QString m_attachment;
+
+    QStringList script() const
+    {
+        QStringList s{QStringLiteral("S: 220 fake ESMTP"), QStringLiteral("C: helo [127.0.0.1]"), QStringLiteral("S: 250 fake"),
+                      QStringLiteral("C: mail from: <me@mail.example>"), QStringLiteral("S: 250 ok"),
+                      QStringLiteral("C: rcpt to: <a@x.example>"), QStringLiteral("S: ") + m_rcptReply};
+        if (!m_rcptReply.startsWith(u'2'))
+            return s;
+        return s << QStringLiteral("C: data") << QStringLiteral("S: 354 go ahead") << QStringLiteral("D")
+                 << QStringLiteral("S: 250 queued") << QStringLiteral("C: quit") << QStringLiteral("S: 221 bye");
+    }
+    TFWriting *openWithAttachment(const QString &body)
+    {
+        auto *w = qobject_cast<TFWriting *>(WindowRegistry::instance().create(
+            QStringLiteral("TFWriting"), {{QStringLiteral("to"), QStringLiteral("a@x.example")},
+                                          {QStringLiteral("subject"), QStringLiteral("while")},
+                                          {QStringLiteral("body"), body}}));
+        w->show();
+        w->MICloseAfterSent->setChecked(false);
+        trecmime p;
+        p.MType = QStringLiteral("APPLICATION");
+        p.Subtype = QStringLiteral("OCTET-STREAM");
+        p.Encoding = QStringLiteral("BASE64");
+        p.Name = m_attachment;
+        w->Attachments.Count = 1;
+        w->Attachments.Parts = {p};
+        w->AttachmentsChanged = true;
+        return w;
+    }
+    // The file as the data carries it: every line dot-stuffed.
+    static QByteArray stuffed(const QByteArray &file)
+    {
+        QByteArray out;
+        for (QByteArray line : file.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            if (line.startsWith('.'))
+                line.prepend('.');
+            out += line + '\n';
+        }
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        m_profile = composingProfile();
+        Settings &s = settings();
+        s.UserName = QStringLiteral("me");
+        s.MailHost = QStringLiteral("mail.example");
+        s.SmtpHost = QStringLiteral("127.0.0.1");
+        s.TimeOut = 5000;
+        m_rcptReply = QStringLiteral("250 ok");
+        m_attachment = s.UserDir + QStringLiteral("/data.bin");
+        QByteArray bytes;
+        for (int i = 0; i < 300000; ++i)
+            bytes += char(i * 7 % 251);
+        writeFile(m_attachment, bytes);
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        TFWriting::setSocketFactory([this]() -> ClientSocket * {
+            auto *peer = new SmtpPeer(script());
+            m_peers << peer;
+            return peer;
+        });
+    }
+    void cleanup()
+    {
+        TFWriting::setSocketFactory({});
+        deliverDeletes();
+        m_peers.clear();
+        m_dialogs.reset();
+        m_profile.reset();
+        WindowRegistry::instance().clear();
+    }
+
+    void dataIsTheWholeFileAndTheCopyFollows()
+    {
+        TFWriting *w = openWithAttachment(QStringLiteral(".first\nsecond"));
+        QSignalSpy done(w, &TFWriting::sendFinished);
+        w->Send();
+        QVERIFY(w->sending());
+        QVERIFY(done.wait(10000));
+        QVERIFY(done.first().first().toBool());
+        QCOMPARE(m_peers.size(), 1);
+        QVERIFY(m_peers.first());
+        QCOMPARE(m_peers.first()->problems, QStringList());
+        const QByteArray file = readFile(w->TempMessageFile);
+        QVERIFY(file.size() > 400000);
+        QCOMPARE(m_peers.first()->data(), stuffed(file));
+        QCOMPARE(w->progressWindow()->percent(), 100);
+        const QList<QByteArray> copies = messagesOf(readFile(m_profile->path(QStringLiteral("sent"))));
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(copies.first().contains("\r\n.first\r\n"));
+        QCOMPARE(m_dialogs->messages(), QStringList{tx(Str::MessageSent)});
+        w->close();
+    }
+
+    // A refusal during the writing fails the send once; the file is still finished and filed, as a
+    // copy is filed before the send when the file is written first.
+    void refusedWhileWriting()
+    {
+        m_rcptReply = QStringLiteral("550 no such user");
+        TFWriting *w = openWithAttachment(QStringLiteral("body"));
+        QSignalSpy done(w, &TFWriting::sendFinished);
+        w->Send();
+        QVERIFY(done.wait(10000));
+        QVERIFY(!done.first().first().toBool());
+        QTRY_COMPARE(messagesOf(readFile(m_profile->path(QStringLiteral("sent")))).size(), 1);
+        QVERIFY(!w->sending());
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QVERIFY(m_dialogs->messages().first().contains(QStringLiteral("550 no such user")));
+        w->close();
+    }
+
+    void quotedPrintableQuestionBeforeAFreshSend()
+    {
+        settings().CodeQuotedPrintable = true;
+        settings().AskBeforeCode = true;
+        TFWriting *w = openWithAttachment(QStringLiteral("caf\u00e9"));
+        QSignalSpy done(w, &TFWriting::sendFinished);
+        m_dialogs->answer(Dialogs::Answer::Yes);
+        w->Send();
+        QVERIFY(done.wait(10000));
+        QVERIFY2(done.first().first().toBool(), qPrintable(m_dialogs->shown.join(u'|')));
+        QCOMPARE(m_dialogs->questions(), QStringList{tx(ComposeStr::QuotedPrintableQuestion)});
+        QCOMPARE(m_dialogs->messages(), QStringList{tx(Str::MessageSent)}); // the first start ended quietly
+        QVERIFY(!m_peers.isEmpty());
+        QVERIFY(m_peers.last());
+        QVERIFY(m_peers.last()->data().contains("Content-Transfer-Encoding: Quoted-Printable"));
+        QCOMPARE(m_peers.last()->data(), stuffed(readFile(w->TempMessageFile)));
+        QCOMPARE(messagesOf(readFile(m_profile->path(QStringLiteral("sent")))).size(), 1);
+        w->close();
+    }
+};
+
+ONDREL_TEST_CLASS(TestWritingWhileWriting)
 #include "tst_writingwindow.moc"

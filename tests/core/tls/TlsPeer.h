@@ -17,7 +17,7 @@ namespace ondrel::test {
 class TlsPeer : public QTcpServer {
     Q_OBJECT
 public:
-    enum class Protocol { Pop3, Imap };
+    enum class Protocol { Pop3, Imap, Smtp, Nntp };
     enum class Upgrade { Normal, Refuse, StayPlain, Inject };
     struct Line {
         bool encrypted;
@@ -31,9 +31,12 @@ public:
     bool implicitTls = false;
     Upgrade upgrade = Upgrade::Normal;
     ServerIdentity identity;
+    QByteArray forged; // sent in the clear behind the upgrade's yes (Inject); empty: a refusal of the next command
     QList<Line> received;
+    int messagesTaken = 0; // SMTP: messages ended with "." and answered 250
     int connections = 0;
-    // A line a client sends with its user name or password (USER, PASS, LOGIN) was received.
+    // A line a client sends with its user name or password (USER, PASS, LOGIN), or an SMTP
+    // envelope line (MAIL, RCPT) was received.
     bool sawLogin() const;
 
 protected:
@@ -44,9 +47,12 @@ private:
     void answer(QSslSocket *s, const QByteArray &line);
     void answerPop3(QSslSocket *s, const QByteArray &command, const QByteArray &line);
     void answerImap(QSslSocket *s, const QByteArray &tag, const QByteArray &command);
+    void answerSmtp(QSslSocket *s, const QByteArray &command);
+    void answerNntp(QSslSocket *s, const QByteArray &command);
     void upgradeTo(QSslSocket *s, const QByteArray &yes, const QByteArray &forged);
     Protocol m_protocol;
     bool m_stayedPlain = false;
+    bool m_inData = false;
     QByteArray m_buffer;
 };
 

@@ -16,6 +16,7 @@
 #include "core/conversation/TlsTexts.h"
 #include "core/conversation/TrustStore.h"
 #include "core/login/CheckPassword.h"
+#include "core/login/SubscribeList.h"
 #include "core/setup/SetupValues.h"
 #include "platform/Strings.h"
 #include "platform/TcpClientSocket.h"
@@ -80,7 +81,7 @@ bool loginOnlyEncrypted(const TlsPeer &peer)
 {
     for (const TlsPeer::Line &l : peer.received) {
         const QByteArray u = l.text.toUpper();
-        if (!l.encrypted && (u.startsWith("USER") || u.startsWith("PASS") || u.contains(" LOGIN")))
+        if (!l.encrypted && (u.startsWith("USER") || u.startsWith("PASS") || u.contains(" LOGIN") || u.startsWith("MAIL")))
             return false;
     }
     return true;
@@ -100,8 +101,11 @@ private slots:
     void certificates();
     void upgradeRefusedOrFaked_data();
     void upgradeRefusedOrFaked();
+    void tlsToAPlainServer();
     void forgedRepliesBeforeTheUpgradeDropped_data();
     void forgedRepliesBeforeTheUpgradeDropped();
+    void smtp_data();
+    void smtp();
     void trustOnFirstUse();
     void trustedFingerprintFromTheCaller();
     void fingerprintsAsTyped();
@@ -212,6 +216,20 @@ void TestTlsConversation::upgradeRefusedOrFaked()
     QVERIFY(out.failure.certificateFingerprint.isEmpty());
 }
 
+// TLS from the first byte to a server that speaks in the clear: the handshake fails, named with the host.
+void TestTlsConversation::tlsToAPlainServer()
+{
+    auto peer = makePeer(Proto::Pop3, false, m_certs.identity(TestCertificates::Good));
+    QVERIFY(peer);
+    const Outcome out = runCheck(*peer, Security::Tls, {m_certs.ca()});
+    QVERIFY(!out.accepted);
+    QCOMPARE(out.failure.kind, Failure::Kind::Tls);
+    QVERIFY2(out.failure.text.startsWith(QStringLiteral("The TLS connection to 127.0.0.1 (port %1) failed: ").arg(peer->port())),
+             qPrintable(out.failure.text));
+    QVERIFY(out.failure.certificateFingerprint.isEmpty());
+    QVERIFY(!peer->sawLogin());
+}
+
 void TestTlsConversation::forgedRepliesBeforeTheUpgradeDropped_data()
 {
     QTest::addColumn<int>("protocol");
@@ -231,6 +249,59 @@ void TestTlsConversation::forgedRepliesBeforeTheUpgradeDropped()
     QVERIFY2(out.accepted, qPrintable(out.failure.text));
     QCOMPARE(out.count, 2);
     QVERIFY(loginOnlyEncrypted(*peer));
+}
+
+void TestTlsConversation::smtp_data()
+{
+    QTest::addColumn<Security>("security");
+    QTest::addColumn<int>("upgrade");
+    QTest::addColumn<TestCertificates::Which>("which");
+    QTest::addColumn<QString>("fault"); // empty: sent
+    using U = TlsPeer::Upgrade;
+    using C = TestCertificates;
+    QTest::newRow("tls") << Security::Tls << int(U::Normal) << C::Good << QString();
+    QTest::newRow("starttls") << Security::StartTls << int(U::Normal) << C::Good << QString();
+    QTest::newRow("starttls, forged reply dropped") << Security::StartTls << int(U::Inject) << C::Good << QString();
+    QTest::newRow("starttls not announced") << Security::StartTls << int(U::Refuse) << C::Good
+                                            << QStringLiteral("The server does not offer TLS.");
+    QTest::newRow("starttls, yes without tls") << Security::StartTls << int(U::StayPlain) << C::Good
+                                               << QStringLiteral("The server does not offer TLS.");
+    QTest::newRow("tls, self-signed") << Security::Tls << int(U::Normal) << C::SelfSigned
+                                      << Strings::text(TlsStr::SelfSigned);
+    QTest::newRow("starttls, wrong host") << Security::StartTls << int(U::Normal) << C::WrongHost
+                                          << Strings::text(TlsStr::WrongHost);
+}
+
+// SMTP: EHLO, STARTTLS when announced, EHLO again over TLS, never HELO; the envelope only over TLS.
+void TestTlsConversation::smtp()
+{
+    QFETCH(Security, security);
+    QFETCH(int, upgrade);
+    QFETCH(TestCertificates::Which, which);
+    QFETCH(QString, fault);
+    auto peer = makePeer(Proto::Smtp, security == Security::Tls, m_certs.identity(which));
+    QVERIFY(peer);
+    peer->upgrade = TlsPeer::Upgrade(upgrade);
+    auto *socket = new TcpClientSocket;
+    socket->setCaCertificates({m_certs.ca()});
+    SubscribeList send(socket);
+    send.setSecurity(security);
+    send.start(QStringLiteral("127.0.0.1"), peer->port(), QStringLiteral("anna@mail.test"), QStringLiteral("list@test"));
+    QVERIFY(QTest::qWaitFor([&] { return send.isEnded(); }, 15000));
+    for (const TlsPeer::Line &l : peer->received) // over TLS from the first byte the HELO stays
+        QVERIFY2(security == Security::Tls || !l.text.toUpper().startsWith("HELO"), l.text.constData());
+    if (fault.isEmpty()) {
+        QVERIFY2(send.failure().text.isEmpty(), qPrintable(send.failure().text));
+        QCOMPARE(peer->messagesTaken, 1);
+        QVERIFY(loginOnlyEncrypted(*peer));
+        if (security == Security::StartTls)
+            QCOMPARE(peer->received.value(0).text.left(5).toUpper(), QByteArray("EHLO "));
+        return;
+    }
+    QCOMPARE(send.failure().kind, Failure::Kind::Tls);
+    QVERIFY2(send.failure().text.contains(fault), qPrintable(send.failure().text));
+    QVERIFY(!peer->sawLogin());
+    QCOMPARE(peer->messagesTaken, 0);
 }
 
 // Declined: nothing kept. Trusted: kept in the profile (0600), later connections pass

@@ -76,6 +76,7 @@ private slots:
     void headers();
     void readOnlyFolder();
     void bigMessageByItsLiteral();
+    void secondSessionExpungesWhileOpen_data();
     void secondSessionExpungesWhileOpen();
     void tool();
 
@@ -194,22 +195,33 @@ void TestImapAgainstServer::bigMessageByItsLiteral()
 
 // A second session expunges message 2 and delivers one while the window is open: at the next check the rows
 // renumber and grow, and the next flag lands on the right message.
+void TestImapAgainstServer::secondSessionExpungesWhileOpen_data()
+{
+    QTest::addColumn<bool>("idle");
+    QTest::newRow("CHECK") << false;
+    QTest::newRow("IDLE") << true;
+}
+
 void TestImapAgainstServer::secondSessionExpungesWhileOpen()
 {
+    QFETCH(bool, idle);
+    settings().ImapIdle = idle;
     QVERIFY(seed({QStringLiteral("--reset"), QStringLiteral("Renumber")}));
     ScriptedDialogs dialogs;
     QPointer<TFIdximap> w = new TFIdximap(nullptr, {{QStringLiteral("remoteDir"), QString()},
                                                     {QStringLiteral("folder"), QStringLiteral("Renumber")}});
     w->runStdDlg = [](TFStdDlg &) {}; // the new-mail dialog: closed without a button
     w->show();
-    QVERIFY(QTest::qWaitFor([&] { return w && w->BRead->isEnabled() && w->session().isIdle(); }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return w && w->BRead->isEnabled() && w->session().isIdle()
+                                         && w->session().idling() == idle; }, 30000));
     QCOMPARE(w->SGMail->RowCount(), 6);
     const QByteArray out = secondSession(m_env, QStringLiteral("Renumber"),
                                          "m.store('2', '+FLAGS', '\\\\Deleted'); m.expunge()\n"
                                          "m.append('Renumber', None, None, b'From: Late <late@example.org>\\r\\n"
                                          "Subject: Renumber late\\r\\n\\r\\nLate.\\r\\n')");
     QVERIFY2(!out.contains("Error") && !out.contains("Traceback"), out.constData());
-    w->TimernoopTimer(); // checkmailtime 0: a CHECK now, while idle
+    if (!idle)
+        w->TimernoopTimer(); // checkmailtime 0: a CHECK now, while idle; with IDLE the server tells at once
     QVERIFY(QTest::qWaitFor([&] { return w && w->SGMail->Cell(5, 5) == QStringLiteral("Renumber late"); }, 20000));
     QStringList rows;
     for (int r = 1; r < w->SGMail->RowCount(); ++r)

@@ -138,8 +138,8 @@ private slots:
         QCOMPARE(slow.Cell(3, rowOfSubject(slow, "Large article")), QStringLiteral("25000"));
         for (int r = 1; r < slow.RowCount(); ++r) {
             QStringList a = slow.Row(r), b = fast.Row(r);
-            if (r == noLines)
-                a[3] = b[3] = QString();
+            if (a[3].isEmpty()) // no Lines header (the seed's, and articles posted without one)
+                b[3] = QString();
             QCOMPARE(b, a);
         }
     }

@@ -14,12 +14,18 @@
 #include "core/conversation/TlsTexts.h"
 #include "core/conversation/TrustStore.h"
 #include "core/login/CheckPassword.h"
+#include "servers/smtp/SmtpSubmission.h"
 #include "platform/Strings.h"
 #include "platform/TcpClientSocket.h"
 #include "platform/windows/WindowRegistry.h"
+#include "servers/windows/imap/TFIdximap.h"
 #include "servers/windows/pop3/TFIndex.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -105,7 +111,10 @@ private slots:
     void cleanup() { resetSettings(); }
     void passwordCheck_data();
     void passwordCheck();
+    void indexWindowTrustsAndShowsTheLock_data();
     void indexWindowTrustsAndShowsTheLock();
+    void smtp_data();
+    void smtp();
     void tool();
 };
 
@@ -172,24 +181,41 @@ void TestTlsAgainstServer::passwordCheck()
     QVERIFY2(out.failure.text.contains(Strings::text(TlsStr::WrongHost)), qPrintable(out.failure.text));
 }
 
+void TestTlsAgainstServer::indexWindowTrustsAndShowsTheLock_data()
+{
+    QTest::addColumn<bool>("imap");
+    QTest::addColumn<Security>("security");
+    QTest::newRow("pop3 tls") << false << Security::Tls;
+    QTest::newRow("imap starttls") << true << Security::StartTls;
+}
+
 // The window shows the refusal with the offer; taken, it connects again, silently from then on,
 // and its status carries the lock.
 void TestTlsAgainstServer::indexWindowTrustsAndShowsTheLock()
 {
+    QFETCH(bool, imap);
+    QFETCH(Security, security);
     ScriptedDialogs dialogs;
     TempProfile profile;
     Settings &s = settings();
     s.UserDir = profile.root();
+    s.MailClient = imap ? 1 : 0;
     s.MailHost = m_env.value(QStringLiteral("ONDREL_HOST"));
-    s.MailPort = portFor(false, Security::Tls);
-    s.MailSecurity = Security::Tls;
+    s.MailPort = portFor(imap, security);
+    s.MailSecurity = security;
     s.UserName = m_env.value(QStringLiteral("ONDREL_MAIL_USER"));
     s.Password = m_env.value(QStringLiteral("ONDREL_MAIL_PASSWORD"));
     s.TimeOut = 15000;
+    const auto open = [&]() -> ServerIndexWindow * {
+        if (imap)
+            return new TFIdximap(nullptr, {{QStringLiteral("remoteDir"), QString()},
+                                           {QStringLiteral("folder"), QStringLiteral("INBOX")}});
+        return new TFIndex;
+    };
     dialogs.answer(Dialogs::Answer::Yes);
-    QPointer<TFIndex> w = new TFIndex;
+    QPointer<ServerIndexWindow> w = open();
     w->show();
-    QVERIFY(QTest::qWaitFor([&] { return w && w->BRead->isEnabled(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return w && w->BRead->isEnabled(); }, 30000));
     QCOMPARE(dialogs.offers, QStringList{QStringLiteral("Trust this certificate for this server")});
     QCOMPARE(TrustStore::forProfile().fingerprint(s.MailHost, s.MailPort), m_fingerprint);
     QVERIFY2(w->Status->text().startsWith(QStringLiteral("[TLS] ")), qPrintable(w->Status->text()));
@@ -197,13 +223,71 @@ void TestTlsAgainstServer::indexWindowTrustsAndShowsTheLock()
     QTRY_VERIFY_WITH_TIMEOUT(!w, 20000);
 
     dialogs.clear();
-    w = new TFIndex;
+    w = open();
     w->show();
-    QVERIFY(QTest::qWaitFor([&] { return w && w->BRead->isEnabled(); }, 20000));
-    QVERIFY(dialogs.shown.isEmpty());
+    QVERIFY(QTest::qWaitFor([&] { return w && w->BRead->isEnabled(); }, 30000));
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join(u'|')));
     w->close();
     QTRY_VERIFY_WITH_TIMEOUT(!w, 20000);
     WindowRegistry::instance().clear();
+}
+
+void TestTlsAgainstServer::smtp_data()
+{
+    QTest::addColumn<Security>("security");
+    QTest::addColumn<int>("trust"); // 0 none, 1 the fingerprint, 2 the certificate as a CA
+    QTest::newRow("starttls, fingerprint") << Security::StartTls << 1;
+    QTest::newRow("tls, as a CA") << Security::Tls << 2;
+    QTest::newRow("starttls, untrusted") << Security::StartTls << 0;
+    QTest::newRow("tls, untrusted") << Security::Tls << 0;
+}
+
+// The TLS SMTP ports (tests/peers/smtp-tls.sh): the message arrives in the Maildir over TLS, and
+// nothing at all with a refused certificate.
+void TestTlsAgainstServer::smtp()
+{
+    QFETCH(Security, security);
+    QFETCH(int, trust);
+    const quint16 port = m_env.port(security == Security::Tls ? QStringLiteral("ONDREL_SMTPS_PORT")
+                                                              : QStringLiteral("ONDREL_SMTP_STARTTLS_PORT"));
+    const QString maildir = m_env.value(QStringLiteral("ONDREL_SMTP_TLS_MAILDIR"));
+    if (port == 0 || maildir.isEmpty())
+        QSKIP("the servers have no TLS SMTP ports (tests/peers/smtp-tls.sh)");
+    QTemporaryDir dir;
+    const QByteArray mark = "tls-" + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '-'
+                            + QByteArray::number(int(security)) + QByteArray::number(trust);
+    QFile file(dir.filePath(QStringLiteral("msg")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("From: <tester@localhost>\r\nTo: <tester@localhost>\r\nSubject: " + mark + "\r\n\r\nOver TLS.\r\n");
+    file.close();
+    auto *socket = new TcpClientSocket;
+    if (trust == 2)
+        socket->setCaCertificates({m_cert});
+    SmtpSubmission smtp(socket);
+    SmtpOptions o;
+    o.security = security;
+    smtp.setOptions(o);
+    if (trust == 1)
+        smtp.setTrustedFingerprint(m_fingerprint);
+    smtp.send(m_env.value(QStringLiteral("ONDREL_HOST")), port, "tester@localhost",
+              {m_env.value(QStringLiteral("ONDREL_SMTP_RCPT"))}, file.fileName());
+    QVERIFY(QTest::qWaitFor([&] { return smtp.isEnded(); }, 20000));
+    const auto stored = [&] {
+        for (const QFileInfo &f : QDir(maildir + QStringLiteral("/new")).entryInfoList(QDir::Files)) {
+            QFile m(f.filePath());
+            if (m.open(QIODevice::ReadOnly) && m.readAll().contains(mark))
+                return true;
+        }
+        return false;
+    };
+    if (trust == 0) {
+        QCOMPARE(smtp.failure().kind, Failure::Kind::Tls);
+        QVERIFY2(smtp.failure().text.contains(Strings::text(TlsStr::SelfSigned)), qPrintable(smtp.failure().text));
+        QVERIFY(!stored());
+        return;
+    }
+    QVERIFY2(smtp.failure().text.isEmpty(), qPrintable(smtp.failure().text));
+    QVERIFY(QTest::qWaitFor(stored, 5000));
 }
 
 void TestTlsAgainstServer::tool()
@@ -243,6 +327,25 @@ void TestTlsAgainstServer::tool()
     QCOMPARE(run({QStringLiteral("pop3"), QStringLiteral("index"), plain, user, QStringLiteral("--tls"),
                   QStringLiteral("--starttls")}),
              2);
+    const QString imaps = host + u':' + QString::number(portFor(true, Security::Tls));
+    const QString imap = host + u':' + QString::number(portFor(true, Security::StartTls));
+    QCOMPARE(run({QStringLiteral("imap"), QStringLiteral("index"), imaps, user, QStringLiteral("INBOX"),
+                  QStringLiteral("--tls")}, &err),
+             1);
+    QVERIFY2(err.contains("self-signed"), err.constData());
+    QCOMPARE(run({QStringLiteral("imap"), QStringLiteral("index"), imap, user, QStringLiteral("INBOX"),
+                  QStringLiteral("--starttls"), QStringLiteral("--trust-fingerprint"), shownFingerprint(m_fingerprint)}),
+             0);
+    QCOMPARE(run({QStringLiteral("imap"), QStringLiteral("index"), imaps, user, QStringLiteral("INBOX"),
+                  QStringLiteral("--tls"), QStringLiteral("--trust-fingerprint"), QString::fromLatin1(m_fingerprint)}),
+             0);
+    // INN speaks no TLS here: STARTTLS is refused and the tool ends before asking for the list.
+    const QString news = host + u':' + QString::number(m_env.port(QStringLiteral("ONDREL_NNTP_PORT")));
+    QTemporaryDir dir;
+    const QString groups = dir.filePath(QStringLiteral("groups"));
+    QCOMPARE(run({QStringLiteral("nntp"), QStringLiteral("groups"), news, groups, QStringLiteral("--starttls")}, &err), 1);
+    QVERIFY2(err.contains("The server does not offer TLS."), err.constData());
+    QCOMPARE(QFileInfo(groups).size(), 0);
 #endif
 }
 

@@ -94,7 +94,7 @@ private slots:
         QTest::keyClick(t.w->SGNews, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(t.readers.size(), 1, 3000);
         QCOMPARE(t.commands->mid(before), (QByteArrayList{"GROUP test.alpha", "ARTICLE 2", "QUIT"}));
-        QCOMPARE(t.w->NewsMode(), 101);
+        QCOMPARE(t.w->NewsMode(), 100); // 101 while the article was fetched, 100 again once it is in
         QCOMPARE(t.readers[0].value("number").toInt(), 2);
         QCOMPARE(t.readers[0].value("count").toInt(), 3);
         QVERIFY(!t.readers[0].value("stuffed").toBool());

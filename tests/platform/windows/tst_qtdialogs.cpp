@@ -252,8 +252,16 @@ void TestQtDialogs::files()
         }
         if (which == QLatin1String("directory"))
             fd->setDirectory(root + u'/' + choose);
-        else
-            fd->selectFile(choose);
+        else {
+            // The dialog's folder model fills in the background and, once loaded, may put the
+            // proposed name back into the name field: choose again until the choice holds.
+            for (int i = 0; i < 100; ++i) {
+                fd->selectFile(choose);
+                QTest::qWait(20);
+                if (fd->selectedFiles().value(0).endsWith(u'/' + choose))
+                    break;
+            }
+        }
         auto *box = fd->findChild<QDialogButtonBox *>();
         QVERIFY(box);
         for (QAbstractButton *b : box->buttons())

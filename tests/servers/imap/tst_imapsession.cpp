@@ -87,11 +87,13 @@ private slots:
     void retrieveByLiteral();
     void rowsFollowTheServer();
     void ownExpungeRenumbers();
+    void queuedStoreFollowsExpunge();
     void storeSeries_data();
     void storeSeries();
     void refusalsEndTheirCommand();
     void idle();
     void silenceTimesOut();
+    void hostileCount();
     void logout();
     void headerCells();
 };
@@ -355,6 +357,26 @@ void TestImapSession::ownExpungeRenumbers()
     QCOMPARE(run.socket->box[2].flags, QByteArrayList{"\\Seen"});
 }
 
+// A STORE asked for while another series runs waits; an EXPUNGE meanwhile moves its number with the message.
+void TestImapSession::queuedStoreFollowsExpunge()
+{
+    Run run(4);
+    run.start();
+    QVERIFY(run.waitIndexed());
+    QVERIFY(run.waitIdle());
+    run.socket->special.insert("store 1 +FLAGS (\\Seen)", ""); // answered by hand below
+    QVERIFY(run.session.store({1}, StoreFlagsFor(u'R')));
+    const QByteArray tag = run.socket->tagged.last().split(' ').first();
+    QVERIFY(run.session.store({4}, StoreFlagsFor(u'F'))); // "Note 4"
+    QCOMPARE(run.socket->commands.last(), QByteArray("store 1 +FLAGS (\\Seen)"));
+    run.socket->box.removeAt(1);
+    run.socket->serverSends("* 2 EXPUNGE\r\n" + tag + " OK Store completed.\r\n");
+    QTRY_VERIFY(run.session.isIdle() && run.socket->commands.last().startsWith("store 3"));
+    QCOMPARE(run.socket->commands.last(), QByteArray("store 3 +FLAGS (\\Flagged)"));
+    QTRY_COMPARE(run.socket->box[2].flags, QByteArrayList{"\\Flagged"});
+    QVERIFY(run.socket->box[2].header.contains("Note 4"));
+}
+
 void TestImapSession::storeSeries_data()
 {
     QTest::addColumn<bool>("pipelining");
@@ -457,6 +479,17 @@ void TestImapSession::silenceTimesOut()
     QTRY_VERIFY(!run.failed.isEmpty());
     QCOMPARE(run.failure(), QStringLiteral("Time Out!"));
     QCOMPARE(run.failed.first().first().value<Failure>().kind, Failure::Kind::TimedOut);
+}
+
+// A count no folder holds is a bad reply, not a million rows.
+void TestImapSession::hostileCount()
+{
+    Run run(1);
+    run.socket->special.insert("select \"INBOX\"", "* 4000000000 EXISTS\r\n{T} OK [READ-WRITE] done\r\n");
+    run.start();
+    QTRY_VERIFY(!run.failed.isEmpty());
+    QCOMPARE(run.failed.first().first().value<Failure>().kind, Failure::Kind::BadReply);
+    QVERIFY(run.cells.RowCount() <= 2);
 }
 
 void TestImapSession::logout()

@@ -33,6 +33,7 @@ private slots:
     void waitsForLoginThenOpens();
     void waitsForModalDialog();
     void reportsWhatCannotOpen();
+    void newsServerOfTheLink();
 };
 
 namespace {
@@ -104,6 +105,30 @@ void TestLinkOpener::reportsWhatCannotOpen()
     QVERIFY(dialogs.messages().at(0).startsWith("The link was refused: mailto:a@b"));
     QVERIFY(dialogs.messages().at(0).contains("subject"));
     QCOMPARE(dialogs.messages().at(1), QStringLiteral("This link cannot be opened here: news:misc"));
+}
+
+// A group on another server is not opened on ours under the same name; the
+// configured server, named in any case and with its port, is.
+void TestLinkOpener::newsServerOfTheLink()
+{
+    ScriptedDialogs dialogs;
+    QList<Opened> log;
+    registerRecorder("TFIndexNN", &log);
+    settings().LoggedIn = true;
+    settings().NewsHost = QStringLiteral("news.example.org");
+    settings().NewsPort = 10119;
+    LinkOpener opener;
+    opener.add({"news://other.example.org/misc", "news://news.example.org:119/misc",
+                "news://NEWS.example.org:10119/test.alpha", "news://news.example.org/test.beta"});
+    QTRY_COMPARE(log.size(), 2);
+    QTRY_COMPARE(opener.pending(), 0);
+    QCOMPARE(log[0].args.value("group").toString(), QStringLiteral("test.alpha"));
+    QCOMPARE(log[1].args.value("group").toString(), QStringLiteral("test.beta"));
+    QCOMPARE(dialogs.messages(),
+             (QStringList{"This link names a news server other than yours: news://other.example.org/misc",
+                          "This link names a news server other than yours: news://news.example.org:119/misc"}));
+    for (int h : WindowRegistry::instance().windowsOfClass())
+        delete WindowRegistry::instance().window(h);
 }
 
 ONDREL_TEST_CLASS(TestLinkOpener)

@@ -171,6 +171,7 @@ void TFIdximap::setMenus(bool all)
 
 void TFIdximap::connectSession()
 {
+    setSecureSource(CSReadMail);
     connect(CSReadMail, &ImapSession::status, this, &TFIdximap::setStatus);
     connect(CSReadMail, &ImapSession::showText, this, [](const QString &text) { showMessage(text); });
     connect(CSReadMail, &ImapSession::commandRefused, this, &TFIdximap::setStatus);
@@ -227,7 +228,8 @@ void TFIdximap::connectSession()
         m_cursor.reset();
         SGMail->Repaint();
     });
-    connect(CSReadMail, &ImapSession::recent, this, &TFIdximap::newMail);
+    // Queued: the new-mail dialog runs from the event loop, never inside the session's reading of a reply.
+    connect(CSReadMail, &ImapSession::recent, this, &TFIdximap::newMail, Qt::QueuedConnection);
     connect(CSReadMail, &Conversation::finished, this, &TFIdximap::sessionEnded);
     connect(CSReadMail, &Conversation::failed, this, &TFIdximap::sessionFailed);
 }
@@ -261,6 +263,7 @@ void TFIdximap::connectToServer()
     LastRecent = 0;
     checkTicks = 0;
     m_cursor.emplace();
+    CSReadMail->setSecurity(s.MailSecurity);
     CSReadMail->start(s.MailHost, s.MailPort, s.UserName, s.Password, s.TimeOut);
     Timernoop->start();
 }
@@ -311,7 +314,8 @@ void TFIdximap::FlagKey(QChar key)
 {
     const QByteArray flags = StoreFlagsFor(key);
     const QList<qint64> numbers = selectedNumbers();
-    if (flags.isEmpty() || numbers.isEmpty() || !CSReadMail->isIdle() || !SGMail->isVisible())
+    if (flags.isEmpty() || numbers.isEmpty() || !CSReadMail->indexed() || !CSReadMail->isRunning()
+        || !SGMail->isVisible())
         return;
     ServerIndexWindow::FlagKey(key); // the cells change at once
     m_cursor.emplace();
@@ -466,7 +470,10 @@ void TFIdximap::sessionFailed(const Failure &failure)
 {
     m_cursor.reset();
     Progress->end();
-    showFailure(failure);
+    if (showFailure(failure)) { // the server's certificate is trusted now: again
+        QTimer::singleShot(0, this, &TFIdximap::connectToServer);
+        return;
+    }
     m_canClose = true;
     close();
 }

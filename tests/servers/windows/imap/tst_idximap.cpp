@@ -73,12 +73,14 @@ private slots:
     void indexShown();
     void flagKeysStoreEachSelectedRow();
     void localMarks();
+    void selectionFollowsTheMessage();
     void readAndGoto();
     void checkOnlyWhileIdle();
     void emptyFolder();
     void closing_data();
     void closing();
     void refusedLoginCloses();
+    void closeDuringIndex();
 
 private:
     QTemporaryDir m_tmp;
@@ -137,9 +139,10 @@ void TestIdximapWindow::flagKeysStoreEachSelectedRow()
     QTest::keyClicks(t.w->SGMail, QStringLiteral("D"));
     for (int r = 1; r <= 3; ++r)
         QCOMPARE(t.w->SGMail->Cell(2, r), QStringLiteral("---D--"));
-    QTRY_VERIFY(t.w->session().isIdle());
+    // While the series runs, another key waits for it.
     t.w->SGMail->SelectRow(4);
     t.w->SBMFlagFlagged->trigger();
+    QCOMPARE(t.w->SGMail->Cell(2, 4), QStringLiteral("-----F"));
     QTRY_VERIFY(t.w->session().isIdle());
     t.w->MIUndelete->setEnabled(true);
     t.w->SGMail->SelectRow(2);
@@ -168,6 +171,27 @@ void TestIdximapWindow::localMarks()
     QCOMPARE(t.w->SGMail->Cell(2, 1), QStringLiteral("----A-"));
     QTest::qWait(20);
     QCOMPARE(t.count(), from);
+}
+
+// Rows another client adds or expunges leave the selection on the message it was on.
+void TestIdximapWindow::selectionFollowsTheMessage()
+{
+    ScriptedDialogs dialogs;
+    Window t(4);
+    QVERIFY(t.shownIndexed());
+    t.w->SGMail->SelectRow(3);
+    t.socket->deliver(message(5, "Arrived"), 1);
+    QTRY_COMPARE(t.w->SGMail->Cell(5, 5), QStringLiteral("Arrived"));
+    QCOMPARE(t.w->SGMail->Row(), 3);
+    t.socket->expungeOther(1);
+    QTRY_COMPARE(t.w->SGMail->RowCount(), 5);
+    QCOMPARE(t.w->SGMail->Row(), 2);
+    QCOMPARE(t.w->SGMail->Cell(5, 2), QStringLiteral("Note 3"));
+    QCOMPARE(t.w->SGMail->Cell(0, 2), QStringLiteral("2"));
+    QTRY_VERIFY(t.w->session().isIdle());
+    QTest::keyClicks(t.w->SGMail, QStringLiteral("F"));
+    QTRY_VERIFY(t.w->session().isIdle());
+    QCOMPARE(t.commands->last(), QByteArray("store 2 +FLAGS (\\Flagged)"));
 }
 
 // Reading opens "TFReading" on the message as it is (not stuffed) and marks the row; 1507 is answered with 1508.
@@ -257,7 +281,7 @@ void TestIdximapWindow::emptyFolder()
     // New mail arrives: the index appears.
     t.socket->deliver(message(1, "Arrived"), 1);
     QTRY_VERIFY(t.w->SGMail->isVisible());
-    QCOMPARE(t.w->SGMail->Cell(5, 1), QStringLiteral("Arrived"));
+    QTRY_COMPARE(t.w->SGMail->Cell(5, 1), QStringLiteral("Arrived"));
 }
 
 void TestIdximapWindow::closing_data()
@@ -304,6 +328,24 @@ void TestIdximapWindow::refusedLoginCloses()
     QTRY_VERIFY(!t.w);
     QCOMPARE(main.got.value(0).message, WM::LoginFailed);
     QCOMPARE(dialogs.messages(), QStringList{"Invalid password!"});
+}
+
+// Closed while the index is still coming: LOGOUT goes at once, nothing more is fetched, no failure is shown.
+void TestIdximapWindow::closeDuringIndex()
+{
+    ScriptedDialogs dialogs;
+    Window t(3);
+    t.socket->special.insert("fetch 2 (flags rfc822.header rfc822.size)", "");
+    t.w->show();
+    QTRY_VERIFY(t.commands->contains("fetch 2 (flags rfc822.header rfc822.size)"));
+    const QByteArray tag = t.socket->tagged.last().split(' ').first();
+    t.w->close();
+    QVERIFY(t.w);
+    QCOMPARE(t.commands->last(), QByteArray("logout"));
+    t.socket->serverSends(tag + " OK Fetch completed.\r\n");
+    QTRY_VERIFY(!t.w);
+    QVERIFY(!t.commands->contains("fetch 3 (flags rfc822.header rfc822.size)"));
+    QCOMPARE(dialogs.messages(), QStringList{});
 }
 
 ONDREL_TEST_CLASS(TestIdximapWindow)
