@@ -26,6 +26,8 @@
 #include "store/windows/addressbook/TFAddresses.h"
 
 #include <QTimer>
+
+#include <utility>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -944,6 +946,8 @@ void TFWriting::sendWhileWriting(const Draft &d)
     connect(job, &MessageWriteJob::done, this, [this, job, smtp, d](const WriteResult &written) {
         job->deleteLater();
         m_expectedSize = 0;
+        m_writing = false;
+        const bool again = std::exchange(m_sendWhenWritten, false);
         const bool live = m_conversation == smtp; // not failed in the meantime
         if (written.ok()) {
             // The copy as when the file is written before the send: whatever the server answers.
@@ -953,6 +957,8 @@ void TFWriting::sendWhileWriting(const Draft &d)
             }
             if (live)
                 smtp->fileComplete(written.size);
+            else if (again)
+                startSmtp(false);
             return;
         }
         if (live) {
@@ -976,6 +982,8 @@ void TFWriting::sendWhileWriting(const Draft &d)
         showFailure(written.failure);
         emit sendFinished(false);
     });
+    m_writing = true;
+    m_sendWhenWritten = false;
     job->start(d, TempMessageFile);
     smtp->setGrowingFile(true);
     smtp->send(settings().SmtpHost, settings().SmtpPort, SmtpSubmission::senderFromSettings(), Recipients,
@@ -1108,8 +1116,11 @@ void TFWriting::endConversation(QObject *conversation)
 void TFWriting::sendFailed(const Failure &failure)
 {
     if (showFailure(failure) && !TempMessageFile.isEmpty()) {
-        // The server's certificate is trusted now: the same message again.
-        QTimer::singleShot(0, this, &TFWriting::startSmtp);
+        // The server's certificate is trusted now: the same message again, once its file is whole.
+        if (m_writing)
+            m_sendWhenWritten = true;
+        else
+            QTimer::singleShot(0, this, [this] { startSmtp(false); });
         return;
     }
     emit sendFinished(false);

@@ -186,6 +186,8 @@ private:
     int m_lastMatchEnd = -1; // where the next search starts (-1: at the top)
     QPointer<TFProgress> m_progress;
     qint64 m_expectedSize = 0; // the gauge's whole while the file is still being written
+    bool m_writing = false;    // a MessageWriteJob is still writing TempMessageFile
+    bool m_sendWhenWritten = false; // send again once the job has written the whole file
     QObject *m_conversation = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/Strings.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 namespace ondrel {
@@ -84,8 +85,12 @@ void ImapAppender::startNext()
     const QByteArray tail = " (\\Seen) {" + QByteArray::number(m_size) + '}';
     TaggedCommand cmd = ImapCommandBuilder().atom("append ").name(m_wireName(r.folder)).atom(tail).command();
     const QByteArray tag = m_session.run(State, std::move(cmd),
-                                         [this](TaggedCommand::Outcome outcome, const ImapResponse &,
-                                                const QList<ImapResponse> &) { answered(int(outcome)); });
+                                         [self = QPointer<ImapAppender>(this)](TaggedCommand::Outcome outcome,
+                                                                               const ImapResponse &,
+                                                                               const QList<ImapResponse> &) {
+                                             if (self) // the session may outlive this object
+                                                 self->answered(int(outcome));
+                                         });
     if (tag.isEmpty()) {
         m_file.reset();
         removeCopy();

@@ -5,11 +5,23 @@
 
 #include "platform/Strings.h"
 
+#include <QPointer>
+
 namespace ondrel {
 
 namespace {
 
 using Outcome = TaggedCommand::Outcome;
+
+// A reply handler that does nothing once its receiver is gone (the session may outlive it).
+template <typename F>
+auto guarded(QObject *receiver, F f)
+{
+    return [receiver = QPointer<QObject>(receiver), f = std::move(f)](auto &&...args) {
+        if (receiver)
+            f(std::forward<decltype(args)>(args)...);
+    };
+}
 
 QString serverText(const ImapResponse &tagged)
 {
@@ -21,7 +33,9 @@ QString serverText(const ImapResponse &tagged)
 ImapFolderOps::ImapFolderOps(ImapSession &session, QObject *parent) : QObject(parent), m_session(session)
 {
     m_folders = ImapFolderList::build({}, ImapNames::encode(session.remoteDir()));
-    m_session.setFolderNamer([this](const QString &folder) { return m_folders.wireName(folder); });
+    m_session.setFolderNamer([self = QPointer<ImapFolderOps>(this)](const QString &folder) {
+        return self ? self->m_folders.wireName(folder) : ImapNames::encode(folder);
+    });
 }
 
 // --- the folder list
@@ -29,12 +43,12 @@ ImapFolderOps::ImapFolderOps(ImapSession &session, QObject *parent) : QObject(pa
 void ImapFolderOps::listUnder(const QByteArray &prefix, std::function<void(bool, const ImapFolderList &)> done)
 {
     m_session.run(FolderList, ImapFolders::listCommand(m_session.imapLevel(), prefix),
-                  [prefix, done = std::move(done)](Outcome outcome, const ImapResponse &,
-                                                   const QList<ImapResponse> &untagged) {
+                  guarded(this, [prefix, done = std::move(done)](Outcome outcome, const ImapResponse &,
+                                                                 const QList<ImapResponse> &untagged) {
                       if (outcome == Outcome::Lost)
                           return;
                       done(outcome == Outcome::Ok, ImapFolderList::build(untagged, prefix));
-                  });
+                  }));
 }
 
 void ImapFolderOps::listFolders(std::function<void()> then)
@@ -72,7 +86,7 @@ void ImapFolderOps::listFolders(std::function<void()> then)
             return;
         }
         m_session.run(FolderList, {"namespace", false, {}, {}},
-                      [fallBack](Outcome outcome, const ImapResponse &, const QList<ImapResponse> &untagged) {
+                      guarded(this, [fallBack](Outcome outcome, const ImapResponse &, const QList<ImapResponse> &untagged) {
                           if (outcome == Outcome::Lost)
                               return;
                           std::optional<QList<ImapNamespace>> personal;
@@ -80,7 +94,7 @@ void ImapFolderOps::listFolders(std::function<void()> then)
                               if (auto ns = ImapFolders::parsePersonalNamespaces(r))
                                   personal = ns;
                           fallBack(personal);
-                      });
+                      }));
     });
 }
 
@@ -112,7 +126,8 @@ bool ImapFolderOps::folderCommand(State state, TaggedCommand cmd, std::function<
     const auto kind = ImapFolderTexts::FolderCommand(state);
     return !m_session
                 .run(state, std::move(cmd),
-                     [this, kind, onOk = std::move(onOk)](Outcome outcome, const ImapResponse &, const QList<ImapResponse> &) {
+                     guarded(this, [this, kind, onOk = std::move(onOk)](Outcome outcome, const ImapResponse &,
+                                                                         const QList<ImapResponse> &) {
                          if (outcome == Outcome::Lost)
                              return;
                          const QString text = ImapFolderTexts::replyText(kind, outcome);
@@ -124,7 +139,7 @@ bool ImapFolderOps::folderCommand(State state, TaggedCommand cmd, std::function<
                          emit status(text);
                          emit message(text);
                          emit folderCommandDone(outcome == Outcome::Ok);
-                     })
+                     }))
                 .isEmpty();
 }
 
@@ -180,7 +195,7 @@ void ImapFolderOps::copyNext()
     emit status(Strings::text(ImapFolderStr::CopyingMessage) + QString::fromLatin1(n));
     const QByteArray tag = m_session.run(
         Copy, ImapCommandBuilder().atom("copy " + n + ':' + n + ' ').name(m_copyTarget).command(),
-        [this](Outcome outcome, const ImapResponse &tagged, const QList<ImapResponse> &) {
+        guarded(this, [this](Outcome outcome, const ImapResponse &tagged, const QList<ImapResponse> &) {
             if (outcome == Outcome::Lost)
                 return;
             if (outcome == Outcome::Ok) {
@@ -192,7 +207,7 @@ void ImapFolderOps::copyNext()
             emit status(Strings::text(ImapFolderStr::Error));
             emit message(serverText(tagged));
             emit copyDone(false, m_move, m_copyNumbers);
-        });
+        }));
     if (tag.isEmpty())
         emit copyDone(false, m_move, m_copyNumbers);
 }
@@ -205,7 +220,7 @@ bool ImapFolderOps::search(const ImapSearch::Criteria &criteria)
         return false;
     return !m_session
                 .run(Search, ImapSearch::command(criteria),
-                     [this](Outcome outcome, const ImapResponse &, const QList<ImapResponse> &untagged) {
+                     guarded(this, [this](Outcome outcome, const ImapResponse &, const QList<ImapResponse> &untagged) {
                          if (outcome == Outcome::Lost)
                              return;
                          m_session.goIdle();
@@ -223,7 +238,7 @@ bool ImapFolderOps::search(const ImapSearch::Criteria &criteria)
                              emit message(Strings::text(ImapFolderStr::NothingFound));
                          }
                          emit searchDone(found);
-                     })
+                     }))
                 .isEmpty();
 }
 

@@ -253,14 +253,11 @@ void TestQtDialogs::files()
         if (which == QLatin1String("directory"))
             fd->setDirectory(root + u'/' + choose);
         else {
-            // The dialog's folder model fills in the background and, once loaded, may put the
-            // proposed name back into the name field: choose again until the choice holds.
-            for (int i = 0; i < 100; ++i) {
-                fd->selectFile(choose);
-                QTest::qWait(20);
-                if (fd->selectedFiles().value(0).endsWith(u'/' + choose))
-                    break;
-            }
+            // Typed into the name field, as a user does: selectFile() leaves the field alone once
+            // it has the focus, which on a busy machine it already has when the driver acts.
+            auto *name = fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(choose);
         }
         auto *box = fd->findChild<QDialogButtonBox *>();
         QVERIFY(box);

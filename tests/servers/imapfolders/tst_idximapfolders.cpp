@@ -8,6 +8,7 @@
 #include "servers/imap/ImapSession.h"
 #include "servers/windows/imap/TFIdximap.h"
 #include "store/windows/grid/TColorStringGrid.h"
+#include "platform/windows/TFProgress.h"
 
 #include "platform/WindowMessages.h"
 #include "platform/windows/WindowRegistry.h"
@@ -246,10 +247,40 @@ private slots:
         QCOMPARE(t.server->appended.first(), QByteArray("Subject: kept\r\n\r\nbody\r\n"));
         QCOMPARE(t.server->commandsOf("append").first().left(38), QByteArray("append \"~/mail/Sent items\" (\\Seen) {23"));
         QCOMPARE(t.w->Status->text(), QStringLiteral("Message saved."));
+        QCOMPARE(t.w->Progress->windowTitle(), QStringLiteral("Copying message in remote folder ..."));
+        QVERIFY(!t.w->Progress->isVisible());
         QVERIFY(QFile::exists(file));
         QCOMPARE(QDir(m_tmp.path()).entryList(QDir::Files), QStringList{"my copy.msg"});
         QCOMPARE(t.w->windowMessage({WM::AppendRequest, 0, 0, appendRequestText(m_tmp.path() + "/missing", "Sent items")}),
                  qintptr(0));
+        QCOMPARE(dialogs.messages(), QStringList());
+    }
+
+    // Closing the window while a message travels: the append ends whole before LOGOUT.
+    void closingWaitsForAppends()
+    {
+        ScriptedDialogs dialogs;
+        Window t({"~/mail/Sent"});
+        QVERIFY(t.shownIndexed());
+        t.server->acceptAtMost = 1000;
+        const QString file = m_tmp.path() + QStringLiteral("/long.msg");
+        QByteArray body;
+        for (int i = 0; i < 2000; ++i)
+            body += "line " + QByteArray::number(i) + "\r\n";
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Subject: long\r\n\r\n" + body);
+        }
+        QCOMPARE(t.w->windowMessage({WM::AppendRequest, 0, 0, appendRequestText(file, QStringLiteral("Sent"))}), qintptr(1));
+        // The command is out and the message on its way (the server logs a command once it is whole).
+        QVERIFY(QTest::qWaitFor([&] { return t.server->written().contains("line 1\r\n"); }, 3000));
+        QVERIFY(t.server->commandsOf("append").isEmpty());
+        t.w->close();
+        QTRY_VERIFY_WITH_TIMEOUT(t.server->verbs().contains("logout"), 10000);
+        QCOMPARE(t.server->appended, QList<QByteArray>{"Subject: long\r\n\r\n" + body});
+        const QByteArrayList verbs = t.server->verbs();
+        QVERIFY(verbs.indexOf("append") < verbs.indexOf("logout"));
         QCOMPARE(dialogs.messages(), QStringList());
     }
 

@@ -91,10 +91,10 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::newRow("under ~/mail/")
             << QByteArray("* LIST (\\HasNoChildren) \"/\" ~/mail/inbox\r\n"
-                          "* LIST (\\NoInferiors) \"/\" ~/mail/Drafts\r\n"
+                          "* LIST (\\HasNoChildren) \"/\" ~/mail/Drafts\r\n"
                           "* LIST (\\Noselect \\HasChildren) \"/\" ~/mail/Archive\r\n"
                           "* LIST (\\NoInferiors) \"/\" ~/mail/Archive/2023\r\n"
-                          "* LIST (\\NoInferiors) \"/\" \"~/mail/With blanks\"\r\n"
+                          "* LIST (\\Marked \\HasNoChildren) \"/\" \"~/mail/With blanks\"\r\n"
                           "* LIST (\\NoInferiors) \"/\" ~/mail/Entw&APw-rfe\r\n")
             << QByteArray("~/mail/")
             << QStringList{"INBOX", "Drafts", "Archive/2023", "With blanks", "Entwürfe"};

@@ -2,6 +2,7 @@
 
 #include "servers/imap/ImapIndexRows.h"
 #include "servers/imap/ImapSession.h"
+#include "servers/imap/ImapAppender.h"
 #include "servers/imap/ImapTexts.h"
 #include "servers/windows/imap/TFStdDlg.h"
 
@@ -480,6 +481,13 @@ void TFIdximap::sessionFailed(const Failure &failure)
 
 void TFIdximap::closeEvent(QCloseEvent *event)
 {
+    // Appends taken for other windows end first: a LOGOUT or a closed connection would cut the message.
+    if (!m_canClose && !m_closing && Appender && CSReadMail->isRunning()) {
+        const QPointer<TFIdximap> self = this;
+        waitUntil([this] { return !Appender->active() && Appender->waiting() == 0; });
+        if (!self)
+            return;
+    }
     settings().ImapIndexHandle = 0;
     Timernoop->stop();
     // A read-only folder: the connection is closed without LOGOUT (below).
