@@ -24,7 +24,7 @@ int runCode(const QStringList &args);
 int runHeader(const QStringList &args);
 // link parse URL
 int runLink(const QStringList &args);
-// mime parts FILE | mime decode [--key KEY] FILE K OUTDIR
+// mime parts [--retrieved] FILE | mime decode [--key KEY] [--retrieved] FILE K OUTDIR
 int runMime(const QStringList &args);
 // des encrypt|decrypt KEY IN OUT
 int runDes(const QStringList &args);

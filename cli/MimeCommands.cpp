@@ -19,14 +19,24 @@ namespace {
 // A table cell: text from mail as it may be shown (tabs and line ends become blanks).
 QByteArray cell(const QString &text) { return DisplayText(text).toUtf8(); }
 
-int mimeParts(const QStringList &args)
+// A leading --retrieved: the file is a server's retrieval reply (stuffed, ending in its "." line).
+MessageForm takeForm(QStringList &args)
 {
+    if (args.isEmpty() || args[0] != QLatin1String("--retrieved"))
+        return MessageForm::AsSent;
+    args.removeFirst();
+    return MessageForm::Server;
+}
+
+int mimeParts(QStringList args)
+{
+    const MessageForm form = takeForm(args);
     if (args.size() != 1)
-        return usageError(QStringLiteral("mime parts takes FILE"));
+        return usageError(QStringLiteral("mime parts takes [--retrieved] FILE"));
     if (const QString problem = inputProblem(args[0]); !problem.isEmpty())
         return fail(problem);
     tmime info;
-    const MimeParse parsed = ParseMimeStructure(args[0], info);
+    const MimeParse parsed = ParseMimeStructure(args[0], info, form);
     if (parsed == MimeParse::ReadError)
         return fail(QStringLiteral("cannot read %1").arg(args[0]));
     if (parsed == MimeParse::NotMime)
@@ -48,8 +58,9 @@ int mimeDecode(QStringList args)
         key = args[1];
         args = args.mid(2);
     }
+    const MessageForm form = takeForm(args);
     if (args.size() != 3)
-        return usageError(QStringLiteral("mime decode takes [--key KEY] FILE K OUTDIR"));
+        return usageError(QStringLiteral("mime decode takes [--key KEY] [--retrieved] FILE K OUTDIR"));
     bool ok = false;
     const int k = args[1].toInt(&ok);
     if (!ok)
@@ -59,7 +70,7 @@ int mimeDecode(QStringList args)
     if (const QString problem = inputProblem(args[0]); !problem.isEmpty())
         return fail(problem);
     tmime info;
-    const MimeParse parsed = ParseMimeStructure(args[0], info);
+    const MimeParse parsed = ParseMimeStructure(args[0], info, form);
     if (parsed == MimeParse::ReadError)
         return fail(QStringLiteral("cannot read %1").arg(args[0]));
     if (parsed == MimeParse::NotMime)

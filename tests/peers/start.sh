@@ -17,6 +17,7 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$HERE/common.sh"
 . "$HERE/dovecot.sh"
 . "$HERE/smtpd.sh"
+. "$HERE/smtpauth.sh"
 . "$HERE/inn.sh"
 . "$HERE/xinetd.sh"
 . "$HERE/users.sh"
@@ -174,6 +175,7 @@ came_up dovecot "Dovecot did not come up (log: $DIR/dovecot/dovecot.log)"
 came_up smtp "the SMTP server ($SMTP_SERVER) did not come up (log: $DIR/smtp/smtpd.log)"
 came_up inn "INN did not come up (innd and nnrpd log only to syslog; output: $DIR/inn/log)"
 came_up xinetd "xinetd did not come up (log: $DIR/xinetd/xinetd.log)"
+smtpauth_ok=1; ( set -e; smtpauth_up "$DIR" ) || { [ "$PARTIAL" = 1 ] || exit 1; say "going on without the SMTP AUTH server"; smtpauth_ok=0; }
 if wanted inn; then bash "$HERE/news-seed.sh" "$DIR" || leave_out inn "the news articles could not be seeded"; fi
 missing=""
 for server in "${SERVERS[@]}"; do
@@ -218,6 +220,7 @@ ONDREL_DAYTIME_PORT=$DAYTIME_PORT
 ONDREL_SERVERS_MISSING='$missing'
 EOF
 )
+if [ "$smtpauth_ok" = 1 ]; then smtpauth_env "$DIR" >> "$DIR/servers.env"; fi
 if wanted dovecot; then bash "$HERE/imap-seed.sh" "$DIR" > /dev/null || say "the IMAP seed folders were not made"; fi
 if wanted dovecot; then bash "$HERE/imap-folders.sh" "$DIR" > /dev/null || say "the remote folder seed was not made"; fi
 if wanted smtp; then bash "$HERE/smtp-tls.sh" "$DIR" || say "the TLS SMTP ports were not started"; fi

@@ -34,6 +34,7 @@ for name in nnrpd dovecot smtp smtptls xinetd; do
         stopping+=("$pid")
     fi
 done
+if pid=$(recorded smtpauth); then kill -TERM "$pid" 2> /dev/null; stopping+=("$pid"); fi
 for pid in "${stopping[@]}"; do
     wait_gone "$pid" 100 || { say "pid $pid did not stop in 10 s, killing it"; kill -KILL "$pid" 2> /dev/null; }
 done

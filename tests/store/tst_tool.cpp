@@ -40,6 +40,8 @@ private slots:
         QVERIFY(writeBytes(path("shown.eml"), crlf({"MIME-Version: 1.0", "Content-Type: multipart/mixed; boundary=\"b\"", "",
                                                     "--b", "Content-Type: application/octet-stream; name=\"inv\xe2\x80\xaetxt.exe\"",
                                                     "Content-Description: a\x85" "b\x9b" "c\xe9", "", "x", "--b--"})));
+        // A retrieval reply whose last message line is "." (stuffed as "..") before the server's "." line.
+        QVERIFY(writeBytes(path("retr.txt"), crlf({"+OK message follows", "MIME-Version: 1.0", "", "body", "..", "."})));
     }
 
     void run_data()
@@ -100,6 +102,13 @@ private slots:
                                            << QByteArray("cannot read");
         QTest::newRow("mime-parts-read-error") << QStringList{"mime", "parts", "/proc/self/mem"} << 1 << QByteArray()
                                                << QByteArray("cannot read");
+        // As sent every line is the message's; in the server's form the "." line ends it.
+        QTest::newRow("mime-parts-as-sent") << QStringList{"mime", "parts", "@retr.txt"} << 0
+                                            << QByteArray("1\tTEXT/PLAIN\t7BIT\t\tNo description ...\tUS-ASCII\t\t4\t6\n")
+                                            << QByteArray();
+        QTest::newRow("mime-parts-retrieved") << QStringList{"mime", "parts", "--retrieved", "@retr.txt"} << 0
+                                              << QByteArray("1\tTEXT/PLAIN\t7BIT\t\tNo description ...\tUS-ASCII\t\t4\t5\n")
+                                              << QByteArray();
         QTest::newRow("mime-decode-plain") << QStringList{"mime", "decode", "@message.txt", "1", "@folder"} << 1
                                            << QByteArray() << QByteArray("is not a MIME message");
         QTest::newRow("mime-decode-missing") << QStringList{"mime", "decode", "@missing", "1", "@folder"} << 1

@@ -48,8 +48,9 @@ QString createRawFile(const QDir &dir, const QString &prefix, QFile &out)
     return {};
 }
 
-// Copies lines first..last of the message, each with CR LF; a last line "." (a POP3 terminator) is left out.
-bool copyLines(const QString &messageFile, const trecmime &p, QFile &out)
+// Copies lines first..last of the message, each with CR LF, every one of them (a file in the server's form
+// has its "." line outside every range); the stuffing of such a file is undone.
+bool copyLines(const QString &messageFile, const trecmime &p, bool stuffed, QFile &out)
 {
     QFile in;
     if (!OpenRegularFile(in, messageFile))
@@ -74,9 +75,10 @@ bool copyLines(const QString &messageFile, const trecmime &p, QFile &out)
         ++lineNo;
         if (lineNo < p.FirstLine)
             continue;
-        if (lineNo == p.LastLine && line == ".")
-            break;
-        chunk += line;
+        if (stuffed && line.startsWith('.'))
+            chunk += QByteArrayView(line).sliced(1);
+        else
+            chunk += line;
         chunk += "\r\n";
         if (chunk.size() >= (1 << 20)) {
             if (out.write(chunk) != chunk.size())
@@ -171,7 +173,7 @@ QString DecodePart(const tmime &info, const QString &messageFile, int k, const Q
     {
         QFile rawFile;
         raw = createRawFile(dir, safePrefix, rawFile);
-        if (raw.isEmpty() || !copyLines(messageFile, *p, rawFile))
+        if (raw.isEmpty() || !copyLines(messageFile, *p, info.Stuffed, rawFile))
             return {};
     }
 

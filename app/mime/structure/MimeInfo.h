@@ -30,6 +30,9 @@ struct tmime {
     QString Boundary;      // "--" + the top-level boundary; empty for a single part
     QString CloseBoundary; // Boundary + "--"
     QList<trecmime> Parts;
+    // The file is in a server's retrieval form: its lines are dot-stuffed and its "." line ends the message
+    // (the ranges never hold that line).
+    bool Stuffed = false;
 
     // Part k (1..Count); k outside that range gives nullptr.
     const trecmime *part(int k) const { return k >= 1 && k <= Parts.size() ? &Parts[k - 1] : nullptr; }

@@ -15,7 +15,7 @@ namespace {
 
 // Reads the message file line by line, counting lines from 1; one line can be put back.
 struct Scanner {
-    explicit Scanner(QIODevice &device) : reader(device) {}
+    Scanner(QIODevice &device, MessageForm form) : reader(device), server(form == MessageForm::Server) {}
 
     bool next()
     {
@@ -23,9 +23,16 @@ struct Scanner {
             pending = false;
             return true;
         }
+        if (ended)
+            return false;
         lineStart = reader.consumed();
         if (!reader.readLine(line))
             return false;
+        if (server && line == ".") {
+            // The server's end of the message: no line of it, and nothing after it is read.
+            ended = true;
+            return false;
+        }
         ++lineNo;
         return true;
     }
@@ -36,6 +43,8 @@ struct Scanner {
     qint64 lineNo = 0;
     qint64 lineStart = 0; // offset of the current line (it may begin with the LF of a preceding CR LF)
     bool pending = false;
+    bool server = false; // a "." line ends the file
+    bool ended = false;
 };
 
 struct Delimiter {
@@ -263,12 +272,12 @@ void parseMultipart(Scanner &s, const QByteArray &top, tmime &info)
 
 } // namespace
 
-MimeParse ParseMimeStructure(const QString &messageFile, tmime &info)
+MimeParse ParseMimeStructure(const QString &messageFile, tmime &info, MessageForm form)
 {
     QFile file;
     if (!OpenRegularFile(file, messageFile))
         return MimeParse::ReadError;
-    Scanner s(file);
+    Scanner s(file, form);
     // A message from the POP3 index window is the raw RETR reply: its status line
     // comes before the header. Line numbers still count it.
     if (s.next() && !(s.line == "+OK" || s.line.startsWith("+OK ")))
@@ -284,6 +293,7 @@ MimeParse ParseMimeStructure(const QString &messageFile, tmime &info)
         return MimeParse::NotMime;
 
     tmime result;
+    result.Stuffed = form == MessageForm::Server;
     result.MimeVersion = MimeVersionOfHeader(versionLine);
     QByteArray contentType = lastContentType(header);
     if (!hasType(contentType, QLatin1String("MULTIPART")) && hasType(contentType, QLatin1String("MESSAGE"))) {

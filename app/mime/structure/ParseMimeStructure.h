@@ -25,7 +25,15 @@ enum class MimeParse {
     ReadError, // the file could not be opened or read (missing, a folder, no permission, an I/O error)
 };
 
-// Fills info from the message file when it is MIME; info is left alone otherwise.
-MimeParse ParseMimeStructure(const QString &messageFile, tmime &info);
+// What a message file holds besides the message.
+enum class MessageForm {
+    AsSent, // the message as written (a mailbox's message, a news article, an unstuffed retrieval); a first
+            // "+OK" status line may come before it. Every line to the end of the file is the message's.
+    Server, // a server's retrieval reply: the status line, dot-stuffed lines, and the "." line that ends it
+};
+
+// Fills info from the message file when it is MIME; info is left alone otherwise. In the server's form
+// the message ends before its "." line.
+MimeParse ParseMimeStructure(const QString &messageFile, tmime &info, MessageForm form = MessageForm::AsSent);
 
 } // namespace ondrel

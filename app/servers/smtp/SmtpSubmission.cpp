@@ -277,11 +277,12 @@ void SmtpSubmission::readCapabilities(const SmtpReply &reply)
 
 void SmtpSubmission::startAuth()
 {
+    // Mechanism names are upper case (SASL); a server may take them no other way.
     if (m_authMechs.contains("PLAIN")) {
         const QByteArray token = QByteArray('\0' + m_options.user + '\0' + m_options.password).toBase64();
-        sendCommandIn(StateAuth, "auth plain " + token, true);
+        sendCommandIn(StateAuth, "auth PLAIN " + token, true);
     } else if (m_authMechs.contains("LOGIN")) {
-        sendCommandIn(StateAuth, "auth login");
+        sendCommandIn(StateAuth, "auth LOGIN");
     } else {
         fail(Failure::Kind::Refused, Strings::text(SmtpStr::AuthRefused));
     }

@@ -98,18 +98,19 @@ QStringList cidForms(const QString &contentId)
 
 } // namespace
 
-bool ReadingMessage::load(const QString &path, const THeaderView &view)
+bool ReadingMessage::load(const QString &path, const THeaderView &view, MessageForm form)
 {
     clear();
     file = path;
-    const MimeParse parsed = ParseMimeStructure(path, info);
+    const MimeParse parsed = ParseMimeStructure(path, info, form);
     if (parsed == MimeParse::ReadError)
         return false;
     isMime = parsed == MimeParse::Mime;
     // The window's files hold the message as written (a file in the server's form is unstuffed and cut at its
-    // "." line first): a plain body runs to the end, a line "." included.
+    // "." line first): a plain body runs to the end, a line "." included. One that could not be rewritten
+    // ends at its "." line.
     const bool ok = isMime ? ReadHeaderBlock(path, full, summary)
-                           : ReadRetrievedMessage(path, full, summary, body, false);
+                           : ReadRetrievedMessage(path, full, summary, body, form == MessageForm::Server);
     if (!ok)
         return false;
     FilterHeaderLines(view, full, filtered);

@@ -8,6 +8,7 @@
 
 #include "mime/headers/HeaderView.h"
 #include "mime/structure/MimeInfo.h"
+#include "mime/structure/ParseMimeStructure.h"
 
 #include <QByteArray>
 #include <QList>
@@ -23,8 +24,9 @@ inline constexpr int kTruncatedLines = 200;
 class ReadingMessage {
 public:
     // Reads the message file: part table (MIME) or body lines (plain), header lists filtered by view,
-    // summary fields. False when the file cannot be read (the lists are then empty).
-    bool load(const QString &file, const THeaderView &view);
+    // summary fields. False when the file cannot be read (the lists are then empty). A file still in the
+    // server's form (stuffed, with its "." line) is read as such.
+    bool load(const QString &file, const THeaderView &view, MessageForm form = MessageForm::AsSent);
     void clear();
 
     // number, ". ", sender, " (", date, ") ", subject; placeholders for missing fields.

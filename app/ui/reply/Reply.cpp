@@ -125,7 +125,8 @@ bool ReadOriginal(const ReplySource &source, OriginalMessage &out)
 {
     out = {};
     ReadingMessage m;
-    if (!m.load(source.file, THeaderView{}))
+    if (!m.load(source.file, THeaderView{},
+                source.form == MessageFileForm::Retrieved ? MessageForm::Server : MessageForm::AsSent))
         return false;
     out.isMime = m.isMime;
     out.info = m.info;

@@ -37,6 +37,8 @@ private slots:
     void init();
     void decoders_data();
     void decoders();
+    void lastLineDot_data();
+    void lastLineDot();
     void naming_data();
     void naming();
     void secondCallReusesTheFile();
@@ -49,7 +51,8 @@ private slots:
     void lineNumbersBeyond32Bits();
 
 private:
-    QString decodeOnly(const QByteArray &message, QString *tempDir = nullptr);
+    QString decodeOnly(const QByteArray &message, QString *tempDir = nullptr, MessageForm form = MessageForm::AsSent,
+                       int k = 1);
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -60,16 +63,16 @@ void TestDecodePart::init()
     QDir(m_dir->path()).mkdir("tmp");
 }
 
-QString TestDecodePart::decodeOnly(const QByteArray &message, QString *tempDir)
+QString TestDecodePart::decodeOnly(const QByteArray &message, QString *tempDir, MessageForm form, int k)
 {
     const QString file = writeFile(m_dir->filePath("msg.eml"), message, true);
     tmime info;
-    if (ParseMimeStructure(file, info) != MimeParse::Mime || info.Count < 1)
+    if (ParseMimeStructure(file, info, form) != MimeParse::Mime || info.Count < k)
         return {};
     const QString tmp = m_dir->filePath("tmp");
     if (tempDir)
         *tempDir = tmp;
-    return DecodePart(info, file, 1, tmp, QStringLiteral("R7_"));
+    return DecodePart(info, file, k, tmp, QStringLiteral("R7_"));
 }
 
 void TestDecodePart::decoders_data()
@@ -98,9 +101,6 @@ void TestDecodePart::decoders_data()
         << oneInMultipart("Content-Type: image/gif; name=\"a.gif\"\nContent-Transfer-Encoding: x-uuencode",
                           "begin 644 whatever.gif\n01TE&.#EA`0`!`(```/___P``\n`\nend")
         << gif;
-    // A POP3 terminator as the part's last line is not part of the data.
-    QTest::newRow("pop3-terminator")
-        << QByteArray("MIME-Version: 1.0\nContent-Type: text/plain\n\nbody\n.\n") << QByteArray("body\r\n");
     QTest::newRow("empty-body") << QByteArray("MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n--b\n--b--\n")
                                 << QByteArray();
 }
@@ -115,6 +115,63 @@ void TestDecodePart::decoders()
     QCOMPARE(readFile(path), decoded);
     // The part's coded copy goes once it is decoded: the folder holds the decoded file alone.
     QCOMPARE(QDir(tmp).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+}
+
+void TestDecodePart::lastLineDot_data()
+{
+    // A line "." is data in a message as sent; in the server's form the "." line ends the message and is no
+    // part's, and a data line "." comes stuffed as "..".
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<int>("part");
+    QTest::addColumn<QByteArray>("decoded");
+    const QByteArray single("From: a@b\nMIME-Version: 1.0\nContent-Type: text/plain\n");
+    const QByteArray status("+OK message follows\n");
+    QTest::newRow("single-7bit-as-sent") << single + "\nbody\n.\n" << false << 1 << QByteArray("body\r\n.\r\n");
+    QTest::newRow("single-7bit-as-sent-status-line")
+        << status + single + "\nbody\n.\n" << false << 1 << QByteArray("body\r\n.\r\n");
+    QTest::newRow("single-7bit-only-a-dot") << single + "\n.\n" << false << 1 << QByteArray(".\r\n");
+    QTest::newRow("single-7bit-server") << status + single + "\nbody\n.\n" << true << 1 << QByteArray("body\r\n");
+    QTest::newRow("single-7bit-server-stuffed-dot")
+        << status + single + "\nbody\n..\n...x\n.\n" << true << 1 << QByteArray("body\r\n.\r\n..x\r\n");
+    const QByteArray qp("MIME-Version: 1.0\nContent-Type: text/plain; charset=iso-8859-1\n"
+                        "Content-Transfer-Encoding: quoted-printable\n");
+    QTest::newRow("single-qp-as-sent") << qp + "\nCaf=E9\n.\n" << false << 1 << QByteArray("Caf\xe9\r\n.\r\n");
+    QTest::newRow("single-qp-server") << status + qp + "\nCaf=E9\n..\n.\n" << true << 1
+                                      << QByteArray("Caf\xe9\r\n.\r\n");
+    const QByteArray b64("MIME-Version: 1.0\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n");
+    QTest::newRow("single-base64-as-sent") << b64 + "\nQUJD\nLg==\n" << false << 1 << QByteArray("ABC.");
+    QTest::newRow("single-base64-server") << status + b64 + "\nQUJD\nLg==\n.\n" << true << 1 << QByteArray("ABC.");
+    const QByteArray mixed("MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"zz\"\n\n--zz\n"
+                           "Content-Type: text/plain\n\nhello\n.\n--zz\n"
+                           "Content-Type: text/plain\nContent-Transfer-Encoding: quoted-printable\n\nQ=3D\n.\n--zz\n"
+                           "Content-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n\nLg==\n");
+    QTest::newRow("multi-7bit-as-sent") << mixed + "--zz--\n" << false << 1 << QByteArray("hello\r\n.\r\n");
+    QTest::newRow("multi-qp-as-sent") << mixed + "--zz--\n" << false << 2 << QByteArray("Q=\r\n.\r\n");
+    QTest::newRow("multi-base64-as-sent") << mixed + "--zz--\n" << false << 3 << QByteArray(".");
+    // Cut off before its closing delimiter: the last part runs to the end of the file.
+    const QByteArray unclosed("MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=zz\n\n--zz\n\nhello\n");
+    QTest::newRow("multi-unclosed-as-sent") << unclosed + ".\n" << false << 1 << QByteArray("hello\r\n.\r\n");
+    QByteArray stuffed = mixed;
+    stuffed.replace("\n.\n", "\n..\n");
+    QTest::newRow("multi-7bit-server") << status + stuffed + "--zz--\n.\n" << true << 1 << QByteArray("hello\r\n.\r\n");
+    QTest::newRow("multi-qp-server") << status + stuffed + "--zz--\n.\n" << true << 2 << QByteArray("Q=\r\n.\r\n");
+    QTest::newRow("multi-base64-server") << status + stuffed + "--zz--\n.\n" << true << 3 << QByteArray(".");
+    QTest::newRow("multi-unclosed-server") << status + unclosed + "..\n.\n" << true << 1
+                                           << QByteArray("hello\r\n.\r\n");
+    QTest::newRow("multi-unclosed-server-terminator-only") << status + unclosed + ".\n" << true << 1
+                                                           << QByteArray("hello\r\n");
+}
+
+void TestDecodePart::lastLineDot()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(bool, server);
+    QFETCH(int, part);
+    QFETCH(QByteArray, decoded);
+    const QString path = decodeOnly(message, nullptr, server ? MessageForm::Server : MessageForm::AsSent, part);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(readFile(path), decoded);
 }
 
 void TestDecodePart::naming_data()

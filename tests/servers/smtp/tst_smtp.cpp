@@ -311,12 +311,12 @@ void TestSmtpSubmission::extensions_data()
     QTest::newRow("AUTH PLAIN")
         << false << true
         << QStringList{Greeting, "C: ehlo [127.0.0.1]", "S: 250-mail.test\\n250 AUTH LOGIN PLAIN",
-                       "C: auth plain " + QByteArray("\0anna\0Secret-1", 14).toBase64(), "S: 235 ok",
+                       "C: auth PLAIN " + QByteArray("\0anna\0Secret-1", 14).toBase64(), "S: 235 ok",
                        "C: mail from: <anna@mail.test>", "S: 250 ok", "C: rcpt to: <a@b.test>"} + tail;
     QTest::newRow("AUTH LOGIN")
         << false << true
         << QStringList{Greeting, "C: ehlo [127.0.0.1]", "S: 250-mail.test\\n250 AUTH LOGIN",
-                       "C: auth login", "S: 334 VXNlcm5hbWU6", "C: " + QByteArray("anna").toBase64(),
+                       "C: auth LOGIN", "S: 334 VXNlcm5hbWU6", "C: " + QByteArray("anna").toBase64(),
                        "S: 334 UGFzc3dvcmQ6", "C: " + QByteArray("Secret-1").toBase64(), "S: 235 ok",
                        "C: mail from: <anna@mail.test>", "S: 250 ok", "C: rcpt to: <a@b.test>"} + tail;
 }

@@ -421,7 +421,8 @@ void TFReading::LoadMessage()
     m_form = MessageFileForm::AsSent;
     if (m_stuffed)
         m_form = UnstuffMessageFile(file) ? MessageFileForm::RetrievedUnstuffed : MessageFileForm::Retrieved;
-    m_message.load(file, headerView());
+    m_message.load(file, headerView(),
+                   m_form == MessageFileForm::Retrieved ? MessageForm::Server : MessageForm::AsSent);
     m_message.file = file;
     m_shownNumber = m_number;
     setWindowTitle(m_message.caption(m_number));
