@@ -193,6 +193,14 @@ private slots:
         QVERIFY(t.idle());
         QVERIFY(!t.w->SGMail->Cell(2, 3).contains(u'D'));
         QCOMPARE(t.server->commandsOf("store").size(), 2);
+
+        // While a refresh rebuilds the index the rows selected name nothing yet: no copy goes.
+        const qsizetype copies = t.server->commandsOf("copy").size();
+        t.w->SGMail->SelectRows(1, 2);
+        t.w->BRefreshClick();
+        t.w->copyMessages(QStringLiteral("Archive"), true);
+        QVERIFY(t.idle());
+        QCOMPARE(t.server->commandsOf("copy").size(), copies);
     }
 
     // Another client expunges while a move runs: the COPYs and STOREs still to go name the messages
