@@ -36,6 +36,7 @@ ImapFolderOps::ImapFolderOps(ImapSession &session, QObject *parent) : QObject(pa
     m_session.setFolderNamer([self = QPointer<ImapFolderOps>(this)](const QString &folder) {
         return self ? self->m_folders.wireName(folder) : ImapNames::encode(folder);
     });
+    connect(&m_session, &ImapSession::messageExpunged, this, &ImapFolderOps::followExpunge);
 }
 
 // --- the folder list
@@ -179,37 +180,58 @@ bool ImapFolderOps::copy(const QList<qint64> &numbers, const QString &folder, bo
     m_copyNext = 0;
     m_copyTarget = m_folders.wireName(folder);
     m_move = move;
+    m_copying = true;
     copyNext();
     return true;
+}
+
+void ImapFolderOps::followExpunge(qint64 number)
+{
+    if (!m_copying)
+        return;
+    // The numbers sent already stay in the series for the move's STORE, as the message is numbered now.
+    const qsizetype dropped = ImapSession::followExpunge(m_copyNumbers, number);
+    if (dropped < 0)
+        return;
+    if (dropped < m_copyNext)
+        --m_copyNext;
+    else
+        emit status(ImapSession::goneText(number));
 }
 
 void ImapFolderOps::copyNext()
 {
     if (m_copyNext >= m_copyNumbers.size()) {
+        m_copying = false;
         m_session.goIdle();
         emit status(Strings::text(ImapFolderStr::Done));
         emit copyDone(true, m_move, m_copyNumbers);
         return;
     }
-    const QByteArray n = QByteArray::number(m_copyNumbers.at(m_copyNext));
+    // Counted as sent at once: an EXPUNGE before the reply renumbers it with those copied already.
+    const QByteArray n = QByteArray::number(m_copyNumbers.at(m_copyNext++));
     emit status(Strings::text(ImapFolderStr::CopyingMessage) + QString::fromLatin1(n));
     const QByteArray tag = m_session.run(
         Copy, ImapCommandBuilder().atom("copy " + n + ':' + n + ' ').name(m_copyTarget).command(),
         guarded(this, [this](Outcome outcome, const ImapResponse &tagged, const QList<ImapResponse> &) {
-            if (outcome == Outcome::Lost)
+            if (outcome == Outcome::Lost) {
+                m_copying = false;
                 return;
+            }
             if (outcome == Outcome::Ok) {
-                ++m_copyNext;
                 copyNext();
                 return;
             }
+            m_copying = false;
             m_session.goIdle();
             emit status(Strings::text(ImapFolderStr::Error));
             emit message(serverText(tagged));
             emit copyDone(false, m_move, m_copyNumbers);
         }));
-    if (tag.isEmpty())
+    if (tag.isEmpty()) {
+        m_copying = false;
         emit copyDone(false, m_move, m_copyNumbers);
+    }
 }
 
 // --- search

@@ -42,7 +42,9 @@ public:
     bool rename(const QString &folder, const QString &newName);
 
     // One COPY per number in order to folder ("Copying message " + n), then "Ok.";
-    // the first NO or BAD ends the series with "Error." and the server's text.
+    // the first NO or BAD ends the series with "Error." and the server's text. The numbers
+    // follow EXPUNGE while the series runs: a message expunged before its COPY went is left
+    // out (with a status saying so), and copyDone() names the copied messages as numbered then.
     bool copy(const QList<qint64> &numbers, const QString &folder, bool move);
     // SEARCH with criteria (not empty).
     bool search(const ImapSearch::Criteria &criteria);
@@ -63,11 +65,13 @@ private:
     void accept(const ImapFolderList &list, bool fellBack);
     bool folderCommand(State state, TaggedCommand cmd, std::function<void()> onOk);
     void copyNext();
+    void followExpunge(qint64 number);
 
     ImapSession &m_session;
     ImapFolderList m_folders;
     QList<qint64> m_copyNumbers;
-    qsizetype m_copyNext = 0;
+    qsizetype m_copyNext = 0; // entries sent
+    bool m_copying = false;
     QByteArray m_copyTarget;
     bool m_move = false;
 };

@@ -548,17 +548,11 @@ void ImapSession::removeMessage(qint64 number)
     --m_count;
     // What is still to be sent names the messages as they are now.
     const auto shift = [number](qint64 n) { return n > number ? n - 1 : n; };
-    for (int i = int(m_storeNumbers.size()) - 1; i >= m_storeNext; --i) {
-        if (m_storeNumbers[i] == number)
-            m_storeNumbers.removeAt(i);
-        else
-            m_storeNumbers[i] = shift(m_storeNumbers[i]);
-    }
-    for (QueuedStore &q : m_storeQueue) {
-        q.numbers.removeAll(number);
-        for (qint64 &n : q.numbers)
-            n = shift(n);
-    }
+    bool dropped = followExpunge(m_storeNumbers, number, m_storeNext) >= 0;
+    for (QueuedStore &q : m_storeQueue)
+        dropped = followExpunge(q.numbers, number) >= 0 || dropped;
+    if (dropped)
+        emit status(goneText(number));
     QSet<qint64> need;
     for (qint64 n : std::as_const(m_needHeader))
         if (n != number)
@@ -568,7 +562,27 @@ void ImapSession::removeMessage(qint64 number)
         --m_nextIndex;
     if (m_retrieving > number)
         --m_retrieving;
+    emit messageExpunged(number);
     emit rowsChanged();
+}
+
+qsizetype ImapSession::followExpunge(QList<qint64> &numbers, qint64 expunged, qsizetype from)
+{
+    qsizetype dropped = -1;
+    for (qsizetype i = numbers.size() - 1; i >= qMax<qsizetype>(0, from); --i) {
+        if (numbers[i] == expunged) {
+            numbers.removeAt(i);
+            dropped = i;
+        } else if (numbers[i] > expunged) {
+            --numbers[i];
+        }
+    }
+    return dropped;
+}
+
+QString ImapSession::goneText(qint64 number)
+{
+    return numbered(ImapStr::MessageGone, number);
 }
 
 void ImapSession::extendTo(qint64 count)

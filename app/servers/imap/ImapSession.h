@@ -120,6 +120,12 @@ public:
     // State 7: watchdog off, busy clear, IDLE again when wanted, rows appended meanwhile fetched.
     void goIdle();
 
+    // A series of message numbers kept true while the server expunges: the entry of expunged (from index
+    // from on) is dropped and later numbers shift down. The index of the dropped entry, or -1.
+    static qsizetype followExpunge(QList<qint64> &numbers, qint64 expunged, qsizetype from = 0);
+    // The status text for a message of a series that was expunged before its command went.
+    static QString goneText(qint64 number);
+
     // The status word of SELECT's tagged OK ("[READ-ONLY]" ...) as shown: "R/O", "R/W" or "???".
     static QString accessMark(const QByteArray &code);
 
@@ -152,6 +158,9 @@ signals:
     void commandRefused(const QString &text);
     // Rows were removed, renumbered or added by the server's untagged responses.
     void rowsChanged();
+    // The message number was expunged: the rows are renumbered already; numbers kept elsewhere
+    // (series still running, the search result) follow with followExpunge().
+    void messageExpunged(qint64 number);
 
 protected:
     void replyLine(const QByteArray &line) override;

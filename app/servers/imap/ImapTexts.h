@@ -21,4 +21,5 @@ constexpr int Imap2 = 1309;            // "IMAP2"
 constexpr int IndexCaption = 1310;     // "IMAP index:"
 constexpr int Refused = 1311;          // "The server refused the command:"
 constexpr int ServerClosed = 1312;     // "The server ended the session:"
+constexpr int MessageGone = 1320;      // "Message gone (expunged meanwhile):"
 } // namespace ondrel::ImapStr

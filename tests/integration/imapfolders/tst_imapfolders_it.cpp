@@ -161,6 +161,9 @@ private slots:
     void createRenameDelete() { attempts([this] { return createRenameDeleteOnce(); }); }
     // Appends (the composing window's copy and a reading window's message), copy, move and search.
     void appendCopyMoveSearch() { attempts([this] { return appendCopyMoveSearchOnce(); }); }
+    // A second session expunges a message while a move runs: the rest of the series, COPYs and
+    // STOREs, still names the messages chosen.
+    void moveWhileAnotherExpunges() { attempts([this] { return moveWhileAnotherExpungesOnce(); }); }
 
 private:
     // Other users of the shared servers put the seeded mail back now and then (reset-mail.sh), which
@@ -347,6 +350,53 @@ private:
         IT_VERIFY(c.ops->search(ImapSearch::build(ImapSearch::Subject, ImapSearch::NoFlag, QStringLiteral("folder-it one"))));
         IT_VERIFY(found.wait(15000));
         IT_COMPARE(found.last().first().toStringList(), QStringList{"1"});
+        IT_VERIFY(!c.session->isEnded());
+        return true;
+    }
+
+    bool moveWhileAnotherExpungesOnce()
+    {
+        const QString src = m_run + QStringLiteral("/Race from");
+        const QString dst = m_run + QStringLiteral("/Race to");
+        peek(m_env,
+             "for f in args:\n"
+             "    m.delete('\"' + f + '\"')\n"
+             "    m.create('\"' + f + '\"')\n"
+             "for s in 'ABCD':\n"
+             "    m.append('\"' + args[0] + '\"', None, None, ('Subject: race ' + s + '\\r\\nFrom: r@example.org\\r\\n\\r\\nBody ' + s + '\\r\\n').encode())\n",
+             {src, dst});
+        Client c(m_env, QStringLiteral("~/mail/"), m_tmp.path());
+        IT_VERIFY(c.waitIdle());
+        IT_VERIFY(c.select(src));
+        IT_COMPARE(c.session->messageCount(), 4);
+        // Between the first COPY's reply and the second COPY, the other session expunges message 1 (A).
+        bool expunged = false;
+        QObject::connect(c.ops.get(), &ImapFolderOps::status, c.ops.get(), [&](const QString &text) {
+            if (expunged || text != QStringLiteral("Copying message 3"))
+                return;
+            expunged = true;
+            peek(m_env, "m.select('\"' + args[0] + '\"')\nm.store('1', '+FLAGS', '\\\\Deleted')\nm.expunge()\n", {src});
+        });
+        QSignalSpy copied(c.ops.get(), &ImapFolderOps::copyDone);
+        IT_VERIFY(c.ops->copy({2, 3}, dst, true));
+        IT_VERIFY(copied.wait(15000));
+        IT_VERIFY(copied.last().first().toBool());
+        IT_VERIFY(expunged);
+        // As the index window does after a move's COPYs.
+        IT_VERIFY(c.session->store(copied.last().at(2).value<QList<qint64>>(), " +FLAGS (\\Deleted)"));
+        IT_VERIFY(c.waitIdle());
+        IT_VERIFY(c.session->check());
+        IT_VERIFY(c.waitIdle());
+        IT_COMPARE(c.session->messageCount(), 3);
+        const QByteArray flags = "m.select('\"' + args[0] + '\"')\n"
+                                 "typ, data = m.fetch('1:*', '(FLAGS BODY.PEEK[HEADER.FIELDS (SUBJECT)])')\n"
+                                 "for part in data:\n"
+                                 "    if isinstance(part, tuple):\n"
+                                 "        print(part[0].decode().split('(', 1)[1].split(' BODY')[0].replace(' \\\\Recent', '').replace('\\\\Recent', ''), part[1].decode().strip())\n";
+        IT_COMPARE(peek(m_env, flags, {src}), QByteArray("FLAGS (\\Deleted) Subject: race B\n"
+                                                         "FLAGS (\\Deleted) Subject: race C\n"
+                                                         "FLAGS () Subject: race D"));
+        IT_COMPARE(peek(m_env, flags, {dst}), QByteArray("FLAGS () Subject: race B\nFLAGS () Subject: race C"));
         IT_VERIFY(!c.session->isEnded());
         return true;
     }

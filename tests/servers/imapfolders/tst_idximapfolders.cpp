@@ -193,6 +193,57 @@ private slots:
         QVERIFY(t.idle());
         QVERIFY(!t.w->SGMail->Cell(2, 3).contains(u'D'));
         QCOMPARE(t.server->commandsOf("store").size(), 2);
+
+        // While a refresh rebuilds the index the rows selected name nothing yet: no copy goes.
+        const qsizetype copies = t.server->commandsOf("copy").size();
+        t.w->SGMail->SelectRows(1, 2);
+        t.w->BRefreshClick();
+        t.w->copyMessages(QStringLiteral("Archive"), true);
+        QVERIFY(t.idle());
+        QCOMPARE(t.server->commandsOf("copy").size(), copies);
+    }
+
+    // Another client expunges while a move runs: the COPYs and STOREs still to go name the messages
+    // as they are numbered then, so no one else's mail is marked deleted.
+    void moveFollowsExpunge_data()
+    {
+        QTest::addColumn<QByteArrayList>("replies"); // for each COPY
+        QTest::addColumn<QByteArrayList>("sent");
+        QTest::addColumn<QString>("deleted");        // the "D" of each row afterwards
+        const QByteArray ok = "%T OK done\r\n";
+        QTest::newRow("between the copies") << QByteArrayList{"* 1 EXPUNGE\r\n" + ok, ok}
+                                            << QByteArrayList{"copy 1:1", "copy 1:1", "store 1 +FLAGS (\\Deleted)"}
+                                            << QStringLiteral("D--");
+        QTest::newRow("before the stores") << QByteArrayList{ok, "* 1 EXPUNGE\r\n" + ok}
+                                           << QByteArrayList{"copy 2:2", "copy 3:3", "store 1 +FLAGS (\\Deleted)",
+                                                             "store 2 +FLAGS (\\Deleted)"}
+                                           << QStringLiteral("DD-");
+    }
+    void moveFollowsExpunge()
+    {
+        QFETCH(QByteArrayList, replies);
+        QFETCH(QByteArrayList, sent);
+        QFETCH(QString, deleted);
+        ScriptedDialogs dialogs;
+        Window t({"~/mail/Archive"});
+        t.server->messages = 4;
+        QVERIFY(t.shownIndexed());
+        t.server->special["copy"] = replies;
+        t.w->SGMail->SelectRows(sent.first() == "copy 1:1" ? 1 : 2, sent.first() == "copy 1:1" ? 2 : 3);
+        const int from = t.log->size();
+        t.item(t.w->MIMoveMessage, QStringLiteral("Archive"))->trigger();
+        const auto stores = [](const QByteArrayList &l) { return std::count_if(l.cbegin(), l.cend(), [](const QByteArray &c) { return c.startsWith("store"); }); };
+        QTRY_COMPARE(stores(t.log->mid(from)), stores(sent));
+        QVERIFY(t.idle());
+        QByteArrayList got;
+        for (const QByteArray &c : t.log->mid(from))
+            got << (c.startsWith("copy") ? c.left(c.indexOf(' ', 5)) : c);
+        QCOMPARE(got, sent);
+        QCOMPARE(t.w->SGMail->RowCount(), 4);
+        QString marks;
+        for (int r = 1; r < 4; ++r)
+            marks += t.w->SGMail->Cell(2, r).contains(u'D') ? u'D' : u'-';
+        QCOMPARE(marks, deleted);
     }
 
     void searchPaintsFoundRows()
@@ -209,6 +260,13 @@ private slots:
         QCOMPARE(t.w->SGMail->PaintOf(1, 1).fontColor, blue);
         QVERIFY(t.w->SGMail->PaintOf(2, 1).fontColor != blue);
         QCOMPARE(t.w->SGMail->PaintOf(3, 1).fontColor, blue);
+
+        // Another client expunges message 1: the blue row is the one that was 3, now 2.
+        t.server->serverSends("* 1 EXPUNGE\r\n");
+        QTRY_COMPARE(t.w->SGMail->RowCount(), 3);
+        QCOMPARE(t.w->FoundList, (QSet<qint64>{2}));
+        QVERIFY(t.w->SGMail->PaintOf(1, 1).fontColor != blue);
+        QCOMPARE(t.w->SGMail->PaintOf(2, 1).fontColor, blue);
 
         t.server->special["search"] = {"* SEARCH\r\n%T OK done\r\n"};
         t.w->MISearchFolders->trigger();

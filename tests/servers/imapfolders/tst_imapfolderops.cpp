@@ -238,6 +238,49 @@ private slots:
         QVERIFY(r.session.isIdle());
     }
 
+    // An EXPUNGE while a series runs: numbers still to copy shift down, a message expunged before its
+    // COPY went is left out with a status, and the numbers reported name the copied messages as they are now.
+    void copySeriesFollowsExpunge_data()
+    {
+        QTest::addColumn<QByteArrayList>("replies"); // for each COPY
+        QTest::addColumn<QByteArrayList>("copied");  // the numbers the COPYs named
+        QTest::addColumn<QList<qint64>>("numbers");  // copyDone's
+        QTest::addColumn<bool>("gone");              // "Message gone" in the status
+        const QByteArray ok = "%T OK done\r\n";
+        QTest::newRow("one ahead expunged") << QByteArrayList{"* 2 EXPUNGE\r\n" + ok, ok} << QByteArrayList{"1", "2"}
+                                            << QList<qint64>{1, 2} << true;
+        QTest::newRow("one copied expunged") << QByteArrayList{ok, "* 1 EXPUNGE\r\n" + ok, ok} << QByteArrayList{"1", "3", "1"}
+                                             << QList<qint64>{2, 1} << false;
+        QTest::newRow("the one sent expunged") << QByteArrayList{ok, "* 3 EXPUNGE\r\n" + ok, ok}
+                                               << QByteArrayList{"1", "3", "2"} << QList<qint64>{1, 2} << false;
+        QTest::newRow("two at once") << QByteArrayList{"* 1 EXPUNGE\r\n* 1 EXPUNGE\r\n" + ok, ok}
+                                     << QByteArrayList{"1", "1"} << QList<qint64>{1} << true;
+    }
+    void copySeriesFollowsExpunge()
+    {
+        QFETCH(QByteArrayList, replies);
+        QFETCH(QByteArrayList, copied);
+        QFETCH(QList<qint64>, numbers);
+        QFETCH(bool, gone);
+        Run r;
+        r.server->folders = {"~/mail/Keep"};
+        r.server->messages = 4;
+        QVERIFY(r.start());
+        r.server->special["copy"] = replies;
+        QSignalSpy done(&r.ops, &ImapFolderOps::copyDone);
+        r.statuses.clear();
+        QVERIFY(r.ops.copy({1, 3, 2}, QStringLiteral("Keep"), true));
+        QVERIFY(done.wait(2000));
+        QByteArrayList sent;
+        for (const QByteArray &c : r.server->commandsOf("copy"))
+            sent << c.mid(5, c.indexOf(':') - 5);
+        QCOMPARE(sent, copied);
+        QCOMPARE(done.first().at(2).value<QList<qint64>>(), numbers);
+        QCOMPARE(Run::texts(r.statuses).filter(QStringLiteral("Message gone (expunged meanwhile):")).size(), gone ? 1 : 0);
+        QCOMPARE(Run::texts(r.statuses).last(), QStringLiteral("Ok."));
+        QVERIFY(r.session.isIdle());
+    }
+
     void search_data()
     {
         QTest::addColumn<int>("flag");

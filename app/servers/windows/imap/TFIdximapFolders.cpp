@@ -65,6 +65,12 @@ void TFIdximap::setUpFolders()
                 FoundList.insert(n.toLongLong());
         SGMail->Repaint();
     });
+    // The blue rows stay on the messages found when others are expunged.
+    connect(CSReadMail, &ImapSession::messageExpunged, this, [this](qint64 number) {
+        QList<qint64> found(FoundList.cbegin(), FoundList.cend());
+        ImapSession::followExpunge(found, number);
+        FoundList = QSet<qint64>(found.cbegin(), found.cend());
+    });
 
     connect(Appender, &ImapAppender::status, this, &TFIdximap::setStatus);
     connect(Appender, &ImapAppender::message, this, [](const QString &text) { showMessage(text); });
