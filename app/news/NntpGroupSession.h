@@ -93,7 +93,7 @@ private:
     int m_queued = 0;      // HEADs sent (pipelined)
     bool m_stopped = false; // the index ended: replies still due are dropped
     QFile m_file;
-    DotBlockFramer m_articleFramer;
+    DotBlockFramer m_articleFramer{DotBlockFramer::DefaultLineCap, 0}; // lines go to the file: no total cap
     bool m_fileFailed = false;
 };
 

@@ -304,6 +304,10 @@ void TFOndrel::setUserCommands(bool on)
         else if (auto *w = qobject_cast<QWidget *>(o))
             w->setEnabled(on);
     }
+    // The news window's posting follows the login too.
+    WindowRegistry &reg = WindowRegistry::instance();
+    for (int h : reg.windowsOfClass(QStringLiteral("TFNetNews")))
+        reg.send(h, on ? WM::LoginOk : WM::LoginFailed);
 }
 
 void TFOndrel::EnableUserCommands() { setUserCommands(true); }

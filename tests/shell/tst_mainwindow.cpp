@@ -246,6 +246,20 @@ void TestMainWindow::userCommandsFollowLogin()
     check(false);
     f.main->EnableUserCommands();
     check(true);
+
+    // An open news window hears of each change (its posting button follows the login).
+    struct Listener : QWidget, MessageReceiver {
+        QList<int> heard;
+        qintptr windowMessage(const WindowMessage &msg) override
+        {
+            heard << msg.message;
+            return 1;
+        }
+    } news;
+    WindowRegistry::instance().add(&news, QStringLiteral("TFNetNews"), &news);
+    WindowRegistry::instance().send(main, WM::LoginOk);
+    f.main->DisableUserCommands();
+    QCOMPARE(news.heard, (QList<int>{WM::LoginOk, WM::LoginFailed}));
 }
 
 void TestMainWindow::extendedTools_data()

@@ -72,7 +72,7 @@ struct LineCommand {
     using BlockTest = std::function<bool(const QByteArray &status)>;
     using Handler = std::function<void(const QByteArray &status, const QList<QByteArray> &block)>;
 
-    static constexpr qsizetype DefaultBlockCap = qsizetype(256) << 20;
+    static constexpr qsizetype DefaultBlockCap = DotBlockFramer::DefaultBlockCap;
 
     QByteArray text;   // without CR LF
     bool secret = false;

@@ -6,7 +6,7 @@
 
 namespace ondrel {
 
-DotBlockFramer::DotBlockFramer(qsizetype lineCap) : m_assembler(lineCap) {}
+DotBlockFramer::DotBlockFramer(qsizetype lineCap, qsizetype blockCap) : m_assembler(lineCap), m_blockCap(blockCap) {}
 
 void DotBlockFramer::startLines(LineHandler handler)
 {
@@ -31,6 +31,7 @@ void DotBlockFramer::reset()
     m_assembler.clear();
     m_done = false;
     m_received = 0;
+    m_lineBytes = 0;
     m_atLineStart = true;
     m_start = Start::None;
 }
@@ -57,6 +58,9 @@ FrameResult DotBlockFramer::feedLines(QByteArray &input)
                 m_done = true;
                 return FrameResult::Complete;
             }
+            m_lineBytes += line.size() + (m_assembler.endedWithCrLf() ? 2 : 1);
+            if (m_blockCap > 0 && m_lineBytes > m_blockCap)
+                return failTooLarge("block", m_blockCap);
             if (m_handler)
                 m_handler(line.startsWith('.') ? line.mid(1) : line);
             return FrameResult::NeedMore;

@@ -10,7 +10,11 @@
 //  - Lines (startLines): each data line, line end removed and byte-stuffing undone (a
 //    line beginning with "." loses that first "."; so ".." becomes "."), goes to the
 //    handler; the "." line does not. For replies that are read and parsed (LIST, UIDL,
-//    OVER, TOP headers). Cap: a line may hold at most lineCap bytes without its end.
+//    OVER, TOP headers). Caps: a line may hold at most lineCap bytes without its end,
+//    and the data lines together at most blockCap bytes as received (line ends and
+//    stuffing dots counted, the "." line not), so that a handler keeping the lines
+//    holds bounded memory; past either the block fails with TooLarge. blockCap 0: no
+//    total cap, for a handler that keeps nothing (it writes each line to a file).
 //  - Raw (startRaw): every byte goes to the device as received, stuffed lines kept as
 //    they are, the "." line only with keepTerminator. For the files that keep the
 //    server's bytes: the retrieve-all store and the message files of a POP3 retrieval
@@ -32,9 +36,11 @@ namespace ondrel {
 class DotBlockFramer : public FramerStatus {
 public:
     static constexpr qsizetype DefaultLineCap = 1 << 20;
+    // A list of 50,000 news groups takes about 2 MB, the largest POP3 listings far less.
+    static constexpr qsizetype DefaultBlockCap = qsizetype(256) << 20;
     using LineHandler = std::function<void(const QByteArray &line)>;
 
-    explicit DotBlockFramer(qsizetype lineCap = DefaultLineCap);
+    explicit DotBlockFramer(qsizetype lineCap = DefaultLineCap, qsizetype blockCap = DefaultBlockCap);
 
     // Starts a block in the lines form; the handler must not feed this framer.
     void startLines(LineHandler handler);
@@ -45,6 +51,7 @@ public:
     // Bytes of the current (or just completed) block taken so far, terminator included.
     qint64 received() const { return m_received; }
     qsizetype lineCap() const { return m_assembler.cap(); }
+    qsizetype blockCap() const { return m_blockCap; }
     // Forgets the block in progress and any error; the form stays.
     void reset();
 
@@ -61,6 +68,8 @@ private:
     bool m_keepTerminator = false;
     bool m_done = false;
     qint64 m_received = 0;
+    qsizetype m_blockCap;
+    qint64 m_lineBytes = 0; // lines form: the data lines' bytes so far
     // Raw form: whether the next byte begins a line, and the held start of a line.
     bool m_atLineStart = true;
     Start m_start = Start::None;

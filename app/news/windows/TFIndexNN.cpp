@@ -163,7 +163,12 @@ void TFIndexNN::indexDone()
     setCommands(true);
     SGNews->setVisible(true);
     SetIndexColumnWidths(*SGNews);
-    SGNews->setColumnWidth(NewsColumn::Article, SGNews->columnWidth(0));
+    // The six index columns fill the grid: the article number's room, wide enough for its
+    // title, comes out of the subject's.
+    const int title = SGNews->fontMetrics().horizontalAdvance(SGNews->Cell(NewsColumn::Article, 0)) + 12;
+    const int article = qMax(SGNews->columnWidth(0), title);
+    SGNews->setColumnWidth(NewsColumn::Article, article);
+    SGNews->setColumnWidth(NewsColumn::Subject, qMax(article, SGNews->columnWidth(NewsColumn::Subject) - article));
     SGNews->setFocus();
     SGNews->SelectRow(SGNews->RowCount() - 1);
     Status->clear();

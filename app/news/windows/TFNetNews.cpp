@@ -15,6 +15,7 @@
 #include "platform/StringIds.h"
 #include "platform/Strings.h"
 #include "platform/TcpClientSocket.h"
+#include "platform/WindowMessages.h"
 
 #include <QTimer>
 #include <QCloseEvent>
@@ -297,7 +298,11 @@ void TFNetNews::BPostClick()
 
 qintptr TFNetNews::windowMessage(const WindowMessage &msg)
 {
-    Q_UNUSED(msg);
+    // The main window passes on each change of the login: posting follows it.
+    if (msg.message == WM::LoginOk || msg.message == WM::LoginFailed) {
+        BPost->setEnabled(settings().LoggedIn);
+        return 1;
+    }
     return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <new>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -17,16 +18,21 @@ namespace {
 // Texts compare without regard to case, the same in every locale.
 QString textKey(const QString &cell) { return cell.toCaseFolded(); }
 
+// A blank number cell (a news article without a Lines header) reads as smaller than any number.
 std::optional<qint64> numberOf(const QString &cell)
 {
+    const QString t = cell.trimmed();
+    if (t.isEmpty())
+        return std::numeric_limits<qint64>::min();
     bool ok = false;
-    const qint64 n = cell.trimmed().toLongLong(&ok);
+    const qint64 n = t.toLongLong(&ok);
     if (!ok)
         return std::nullopt;
     return n;
 }
 
 int sign(qint64 d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
+int compare(qint64 a, qint64 b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 } // namespace
 
@@ -90,7 +96,7 @@ int CompareRows(const StringGridModel &grid, int a, int b, const SortSettings &s
                 *ok = false;
             return 0;
         }
-        r = sign(*na - *nb);
+        r = compare(*na, *nb);
         break;
     }
     case SortKind::Text:

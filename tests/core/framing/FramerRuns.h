@@ -100,9 +100,10 @@ inline QByteArray runSmtp(const QList<QByteArray> &pieces, qsizetype cap = SmtpR
 }
 
 // Lines form: the unstuffed lines of each block, then the block's received count.
-inline QByteArray runDotLines(const QList<QByteArray> &pieces, qsizetype cap = DotBlockFramer::DefaultLineCap)
+inline QByteArray runDotLines(const QList<QByteArray> &pieces, qsizetype cap = DotBlockFramer::DefaultLineCap,
+                              qsizetype blockCap = DotBlockFramer::DefaultBlockCap)
 {
-    DotBlockFramer f(cap);
+    DotBlockFramer f(cap, blockCap);
     QByteArray lines;
     f.startLines([&lines](const QByteArray &l) { lines += '[' + printable(l) + ']'; });
     return runPieces(f, pieces, [&lines](DotBlockFramer &d) {

@@ -18,6 +18,8 @@ private slots:
     void raw();
     void lineCap_data();
     void lineCap();
+    void blockCap_data();
+    void blockCap();
     void rawStreamsLongLines();
     void receivedCountsEveryByte();
     void nextBlockAfterComplete();
@@ -115,6 +117,42 @@ void TestDotBlockFramer::lineCap()
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, transcript);
     compareEverySplit(input, transcript, [](const QList<QByteArray> &p) { return runDotLines(p, 8); });
+}
+
+void TestDotBlockFramer::blockCap_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("transcript");
+
+    // A cap of 12 bytes: the data lines as received, line ends and stuffing dots counted,
+    // the "." line not.
+    QTest::newRow("at the cap") << QByteArray("abcd\r\nefgh\r\n.\r\n") << QByteArray("block [abcd][efgh] received 15\nmore");
+    QTest::newRow("at the cap, bare lf") << QByteArray("abcde\nfghij\n.\n")
+                                          << QByteArray("block [abcde][fghij] received 14\nmore");
+    QTest::newRow("stuffed at the cap") << QByteArray("..cd\r\nefgh\r\n.\r\n") << QByteArray("block [.cd][efgh] received 15\nmore");
+    QTest::newRow("one over") << QByteArray("abcd\r\nefghi\r\n.\r\n") << QByteArray("error: block longer than 12 bytes");
+    QTest::newRow("one over, stuffed") << QByteArray("abcd\r\n..fgh\r\n.\r\n")
+                                        << QByteArray("error: block longer than 12 bytes");
+    QTest::newRow("one over, terminator not yet seen") << QByteArray("abcd\r\nefghi\r\n")
+                                                        << QByteArray("error: block longer than 12 bytes");
+}
+
+// The lines of one block hold at most the block cap: a longer block is refused, not gathered.
+void TestDotBlockFramer::blockCap()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, transcript);
+    compareEverySplit(input, transcript, [](const QList<QByteArray> &p) { return runDotLines(p, 8, 12); });
+    // Each block has the whole cap to itself.
+    QCOMPARE(runDotLines({"abcd\r\nefgh\r\n.\r\nabcd\r\nefgh\r\n.\r\n"}, 8, 12),
+             QByteArray("block [abcd][efgh] received 15\nblock [abcd][efgh] received 15\nmore"));
+    // Without a total cap (lines written to a file as they come) any number of lines pass.
+    QByteArray many;
+    for (int i = 0; i < 100; ++i)
+        many += "abcdefgh\r\n";
+    QVERIFY(runDotLines({many + ".\r\n"}, 8, 0).startsWith("block "));
+    // The default leaves room for the largest listings (50,000 groups are about 2 MB).
+    QVERIFY(DotBlockFramer::DefaultBlockCap >= qsizetype(64) << 20);
 }
 
 void TestDotBlockFramer::rawStreamsLongLines()

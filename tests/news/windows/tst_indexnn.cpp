@@ -74,6 +74,13 @@ private slots:
         QCOMPARE(t.w->NewsMode(), 100);
         QCOMPARE(*t.commands, (QByteArrayList{"GROUP test.alpha", "HEAD", "NEXT", "HEAD", "NEXT", "HEAD", "QUIT"}));
         QCOMPARE(t.w->SGNews->Cell(5, 2), QStringLiteral("café"));
+        // Every column fits in the grid, and the article number's column holds its title.
+        int widths = 0;
+        for (int c = 0; c < t.w->SGNews->ColCount(); ++c)
+            widths += t.w->SGNews->ColWidth(c);
+        QVERIFY2(widths <= t.w->SGNews->viewport()->width(), qPrintable(QString::number(widths)));
+        QVERIFY(t.w->SGNews->ColWidth(6)
+                > t.w->SGNews->fontMetrics().horizontalAdvance(t.w->SGNews->Cell(6, 0)));
         // Refresh: a new connection, the same rows.
         t.w->BRefresh->click();
         QVERIFY(t.idle());

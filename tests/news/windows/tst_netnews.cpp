@@ -4,6 +4,7 @@
 
 #include "news/NntpGroupList.h"
 #include "news/windows/TFNetNews.h"
+#include "platform/WindowMessages.h"
 
 #include <QFile>
 #include <QLabel>
@@ -64,6 +65,14 @@ private slots:
         QVERIFY(labels.contains("Subscribed Groups:"));
         QVERIFY(t.w->LBGruposSuscritos->isSortingEnabled());
         QVERIFY(!t.w->BPost->isEnabled()); // the mail password was not accepted in this run
+        // A login while the window is open enables posting; a refusal takes it away again.
+        WindowRegistry &reg = WindowRegistry::instance();
+        settings().LoggedIn = true;
+        QCOMPARE(reg.send(t.w->handle(), WM::LoginOk), qintptr(1));
+        QVERIFY(t.w->BPost->isEnabled());
+        settings().LoggedIn = false;
+        reg.send(t.w->handle(), WM::LoginFailed);
+        QVERIFY(!t.w->BPost->isEnabled());
         settings().LoggedIn = true;
         TFNetNews again(new NntpSocket);
         QVERIFY(again.BPost->isEnabled());

@@ -79,6 +79,11 @@ private slots:
                                QStringLiteral("3|x|01 Feb 00|20|c|s")};
         QTest::newRow("news-layout-date") << news << 1 << 0 << 1 << QStringList{"2", "1", "3"};
         QTest::newRow("news-layout-size") << news << 4 << 0 << 1 << QStringList{"2", "3", "1"};
+        // Articles without a Lines header: the blank cells sort as smallest, in their order.
+        const QStringList blanks{QStringLiteral("1|x|05 Jan 98|30|a|s"), QStringLiteral("2|x|31 Dec 97||b|s"),
+                                 QStringLiteral("3|x|01 Feb 00|5|c|s"), QStringLiteral("4|x|01 Feb 00| |d|s")};
+        QTest::newRow("news-blank-lines-smallest") << blanks << 4 << 0 << 1 << QStringList{"2", "4", "3", "1"};
+        QTest::newRow("news-blank-lines-descending") << blanks << 4 << 1 << 1 << QStringList{"1", "3", "2", "4"};
         QTest::newRow("one-row") << QStringList{QStringLiteral("1|5|------|x|a|b")} << 3 << 0 << 0 << QStringList{"1"};
     }
 
@@ -119,6 +124,8 @@ private slots:
         QTest::newRow("text-ignores-case") << "ALPHA" << "alpha" << 3 << 0;
         QTest::newRow("text-order") << "beta" << "Alpha" << 3 << 1;
         QTest::newRow("number-not-text") << "9" << "10" << 0 << -1;
+        QTest::newRow("blank-number-smallest") << "" << "0" << 0 << -1;
+        QTest::newRow("blank-numbers-equal") << " " << "" << 0 << 0;
     }
 
     void compareRows()
