@@ -5,6 +5,7 @@
 // fingerprint; STARTTLS refused by the plain port; a post over TLS read back
 // over the plain port; the tool's TLS options.
 
+#include "RawArticle.h"
 #include "ServersEnv.h"
 #include "TestMain.h"
 
@@ -71,36 +72,6 @@ Failure runToEnd(Conv &conv, Start start)
     if (!QTest::qWaitFor([&] { return conv.isEnded(); }, 30000))
         return Failure(Failure::Kind::Local, QStringLiteral("no end"));
     return conv.failure();
-}
-
-// The article with Message-ID id by a bare plain client, the "." line dropped.
-QByteArray plainArticle(const QString &host, quint16 port, const QByteArray &id)
-{
-    QTcpSocket s;
-    s.connectToHost(host, port);
-    if (!s.waitForConnected(5000))
-        return {};
-    QByteArray in;
-    const auto readLine = [&] {
-        while (!in.contains("\r\n") && s.waitForReadyRead(5000))
-            in += s.readAll();
-        const qsizetype e = in.indexOf("\r\n");
-        if (e < 0)
-            return QByteArray(".");
-        const QByteArray l = in.left(e);
-        in.remove(0, e + 2);
-        return l;
-    };
-    readLine();
-    s.write("ARTICLE " + id + "\r\n");
-    if (!readLine().startsWith("220"))
-        return {};
-    QByteArray out;
-    for (QByteArray l = readLine(); l != "."; l = readLine())
-        out += (l.startsWith('.') ? l.mid(1) : l) + "\r\n";
-    s.write("QUIT\r\n");
-    s.waitForBytesWritten(1000);
-    return out;
 }
 } // namespace
 
@@ -237,7 +208,7 @@ private slots:
         QFile a(article);
         QVERIFY(a.open(QIODevice::ReadOnly));
         const QByteArray got = a.readAll();
-        QCOMPARE(got, plainArticle(m_host, m_env.port(QStringLiteral("ONDREL_NNTP_PORT")), "<seed-dots@ondrel.test>"));
+        QCOMPARE(got, rawArticle(m_host, m_env.port(QStringLiteral("ONDREL_NNTP_PORT")), "<seed-dots@ondrel.test>"));
         QVERIFY(got.endsWith("\r\n\r\nfirst\r\n.\r\n..\r\n.hidden\r\nend.\r\n.\r\n"));
     }
 
@@ -277,7 +248,7 @@ private slots:
         QVERIFY2(failure.text.isEmpty(), qPrintable(failure.text));
         QByteArray back;
         const quint16 plain = m_env.port(QStringLiteral("ONDREL_NNTP_PORT"));
-        QVERIFY(QTest::qWaitFor([&] { return !(back = plainArticle(m_host, plain, id)).isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !(back = rawArticle(m_host, plain, id)).isEmpty(); }, 10000));
         QVERIFY(back.endsWith("\r\n\r\n" + body));
         QVERIFY(back.contains("Subject: over tls\r\n"));
     }
