@@ -224,6 +224,7 @@ if [ "$smtpauth_ok" = 1 ]; then smtpauth_env "$DIR" >> "$DIR/servers.env"; fi
 if wanted dovecot; then bash "$HERE/imap-seed.sh" "$DIR" > /dev/null || say "the IMAP seed folders were not made"; fi
 if wanted dovecot; then bash "$HERE/imap-folders.sh" "$DIR" > /dev/null || say "the remote folder seed was not made"; fi
 if wanted smtp; then bash "$HERE/smtp-tls.sh" "$DIR" || say "the TLS SMTP ports were not started"; fi
+if wanted inn; then bash "$HERE/inn-tls.sh" "$DIR" || say "the TLS news ports were not started"; fi
 if [ -z "$missing" ]; then
     say "all servers up; settings in $DIR/servers.env"
 else

@@ -35,6 +35,7 @@ for name in nnrpd dovecot smtp smtptls xinetd; do
     fi
 done
 if pid=$(recorded smtpauth); then kill -TERM "$pid" 2> /dev/null; stopping+=("$pid"); fi
+for name in nnrpd-tls nnrpd-starttls; do if pid=$(recorded "$name"); then kill -TERM "$pid" 2> /dev/null; stopping+=("$pid"); fi; done
 for pid in "${stopping[@]}"; do
     wait_gone "$pid" 100 || { say "pid $pid did not stop in 10 s, killing it"; kill -KILL "$pid" 2> /dev/null; }
 done

@@ -1,3 +1,4 @@
+#include "RawArticle.h"
 #include "ServersEnv.h"
 #include "TestMain.h"
 
@@ -34,35 +35,6 @@ QString runToEnd(Conv &conv, Start start)
         return QStringLiteral("no end");
     return failed.isEmpty() ? QString() : failed.first().first().value<Failure>().text;
 }
-
-// The article with Message-ID id as posted, by a bare client (ARTICLE, stuffing undone, the "." line dropped).
-QByteArray rawArticle(quint16 port, const QByteArray &id)
-{
-    QTcpSocket s;
-    s.connectToHost(QStringLiteral("127.0.0.1"), port);
-    if (!s.waitForConnected(5000))
-        return {};
-    QByteArray in;
-    const auto readLine = [&] {
-        while (!in.contains("\r\n") && s.waitForReadyRead(5000))
-            in += s.readAll();
-        const qsizetype e = in.indexOf("\r\n");
-        const QByteArray l = in.left(e);
-        in.remove(0, e + 2);
-        return l;
-    };
-    readLine();
-    s.write("ARTICLE " + id + "\r\n");
-    if (!readLine().startsWith("220"))
-        return {};
-    QByteArray out;
-    for (QByteArray l = readLine(); l != "."; l = readLine())
-        out += (l.startsWith('.') ? l.mid(1) : l) + "\r\n";
-    s.write("QUIT\r\n");
-    s.waitForBytesWritten(1000);
-    return out;
-}
-
 } // namespace
 
 // The news conversations against the real INN.
@@ -169,7 +141,7 @@ private slots:
         QFile f(dir.filePath("a"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray got = f.readAll();
-        const QByteArray expected = rawArticle(server.port, id);
+        const QByteArray expected = rawArticle(server.host, server.port, id);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(got.size(), expected.size());
         QVERIFY(got == expected);
@@ -197,7 +169,7 @@ private slots:
         QSignalSpy accepted(&post, &NewsPost::accepted);
         QCOMPARE(runToEnd(post, [&] { return post.start("test.beta.gamma", f.fileName()); }), QString());
         QCOMPARE(accepted.count(), 1);
-        const QByteArray back = rawArticle(server.port, id);
+        const QByteArray back = rawArticle(server.host, server.port, id);
         QVERIFY(back.endsWith("\r\n\r\n" + body));
         QVERIFY(back.contains("Subject: read back\r\n"));
     }
