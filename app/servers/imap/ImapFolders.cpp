@@ -111,6 +111,8 @@ ImapFolderList ImapFolderList::build(const QList<ImapResponse> &responses, const
     list.m_prefix = prefix;
     for (const ImapResponse &r : responses) {
         const auto f = ImapFolders::parseFolder(r);
+        if (f && list.m_delimiter.isEmpty())
+            list.m_delimiter = f->delimiter;
         if (!f || !f->selectable() || isInbox(f->name.wire))
             continue;
         QByteArray rel = f->name.wire;
@@ -121,7 +123,7 @@ ImapFolderList ImapFolderList::build(const QList<ImapResponse> &responses, const
         const ImapName relName = ImapNames::fromWire(rel);
         if (list.indexOf(relName.text) >= 0)
             continue;
-        list.m_entries.append({relName.text, f->name.wire});
+        list.m_entries.append({relName.text, f->name.wire, f->delimiter});
     }
     return list;
 }
@@ -166,7 +168,7 @@ bool ImapFolderList::contains(const QString &text) const
 void ImapFolderList::add(const QString &text)
 {
     if (!contains(text))
-        m_entries.append({text, m_prefix + ImapNames::encode(text)});
+        m_entries.append({text, m_prefix + ImapNames::encode(text), m_delimiter});
 }
 
 void ImapFolderList::remove(const QString &text)
@@ -178,14 +180,36 @@ void ImapFolderList::remove(const QString &text)
 
 void ImapFolderList::rename(const QString &from, const QString &to)
 {
+    // The parent may be absent from the box (a \Noselect one) and still have children in it.
     const qsizetype i = indexOf(from);
-    if (i < 0)
-        return;
-    if (contains(to)) {
-        m_entries.removeAt(i);
-        return;
+    const QByteArray oldWire = wireName(from);
+    const QByteArray delimiter = i >= 0 ? m_entries.at(i).delimiter : m_delimiter;
+    if (i >= 0) {
+        if (contains(to))
+            m_entries.removeAt(i);
+        else
+            m_entries[i] = {to, m_prefix + ImapNames::encode(to), delimiter};
     }
-    m_entries[i] = {to, m_prefix + ImapNames::encode(to)};
+    if (delimiter.isEmpty())
+        return;
+    // The children keep the rest of their names as the server spelled them.
+    const QString textHead = from + QString::fromLatin1(delimiter);
+    const QByteArray wireHead = oldWire + delimiter;
+    const QByteArray newWire = wireName(to);
+    for (qsizetype k = 0; k < m_entries.size();) {
+        Entry &e = m_entries[k];
+        if (!e.text.startsWith(textHead) || !e.wire.startsWith(wireHead)) {
+            ++k;
+            continue;
+        }
+        const QString text = to + e.text.mid(from.size());
+        if (contains(text)) {
+            m_entries.removeAt(k);
+            continue;
+        }
+        e = {text, newWire + e.wire.mid(oldWire.size()), e.delimiter};
+        ++k;
+    }
 }
 
 ImapPrefixChoice choosePrefix(const QByteArray &configured, const ImapFolderList &configuredList,

@@ -76,15 +76,19 @@ public:
     // After a create, delete or rename that the server accepted.
     void add(const QString &text);
     void remove(const QString &text);
+    // A rename also renames the folders under the old name (the old name and the
+    // server's hierarchy delimiter begin their names), as the server does.
     void rename(const QString &from, const QString &to);
 
 private:
     struct Entry {
         QString text;
         QByteArray wire;
+        QByteArray delimiter; // as listed; empty for a flat name space or a typed name
     };
     qsizetype indexOf(const QString &text) const;
     QByteArray m_prefix;
+    QByteArray m_delimiter; // the first one listed, for the folders added after the list
     QList<Entry> m_entries;
 };
 

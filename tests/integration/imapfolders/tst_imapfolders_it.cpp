@@ -159,6 +159,8 @@ private slots:
         attempts([&] { return folderListOnce(remoteDir, fellBack); });
     }
     void createRenameDelete() { attempts([this] { return createRenameDeleteOnce(); }); }
+    // A rename of a parent renames its children on the server and in the box.
+    void renameParent() { attempts([this] { return renameParentOnce(); }); }
     // Appends (the composing window's copy and a reading window's message), copy, move and search.
     void appendCopyMoveSearch() { attempts([this] { return appendCopyMoveSearchOnce(); }); }
     // A second session expunges a message while a move runs: the rest of the series, COPYs and
@@ -243,6 +245,37 @@ private:
         IT_COMPARE(c.messages.last(), QStringLiteral("Folder deleted!"));
         IT_COMPARE(peek(m_env, list, {m_run}), QByteArray());
         IT_VERIFY(!c.ops->remove(QStringLiteral("INBOX")));
+        return true;
+    }
+
+    bool renameParentOnce()
+    {
+        Client c(m_env, QStringLiteral("~/mail/"), m_tmp.path());
+        IT_VERIFY(c.waitIdle());
+        const QString parent = m_run + QStringLiteral("/Projects");
+        const QString moved = m_run + QStringLiteral("/Moved");
+        const QByteArray list = "typ, lines = m.list('\"\"', '\"' + args[0] + '/*\"')\n"
+                                "print('|'.join(sorted(l.decode() for l in lines if l)))\n";
+        IT_VERIFY(c.ops->create(parent + QStringLiteral("/2026")));
+        IT_VERIFY(c.waitIdle());
+        IT_VERIFY(c.ops->create(parent + QStringLiteral("/2027")));
+        IT_VERIFY(c.waitIdle());
+        IT_VERIFY(c.ops->rename(parent, moved));
+        IT_VERIFY(c.waitIdle());
+        IT_COMPARE(c.messages.last(), QStringLiteral("Folder renamed!"));
+        const QByteArray r = m_run.toUtf8();
+        IT_COMPARE(peek(m_env, list, {m_run}),
+                   QByteArray("(\\NoInferiors) \"/\" \"" + r + "/Moved/2026\"|(\\NoInferiors) \"/\" \"" + r
+                              + "/Moved/2027\"|(\\Noselect \\HasChildren) \"/\" \"" + r + "/Moved\""));
+        const QStringList items = c.ops->folders().items();
+        IT_VERIFY(items.contains(moved + QStringLiteral("/2026")) && items.contains(moved + QStringLiteral("/2027")));
+        IT_VERIFY(!items.contains(parent + QStringLiteral("/2026")));
+        IT_VERIFY(c.select(moved + QStringLiteral("/2026")));
+        IT_COMPARE(c.session->currentFolder(), moved + QStringLiteral("/2026"));
+        // Dovecot refuses to delete a parent that has children: the box keeps them.
+        IT_VERIFY(c.ops->remove(moved));
+        IT_VERIFY(c.waitIdle());
+        IT_VERIFY(c.ops->folders().contains(moved + QStringLiteral("/2027")));
         return true;
     }
 

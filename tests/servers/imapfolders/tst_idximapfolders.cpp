@@ -13,7 +13,9 @@
 #include "platform/WindowMessages.h"
 #include "platform/windows/WindowRegistry.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -166,6 +168,50 @@ private slots:
         QCOMPARE(dialogs.messages().last(), QStringLiteral("I can not rename the folder!"));
         QVERIFY(t.texts(t.w->MIRenameFolder).contains(QStringLiteral("Neu ä")));
         QVERIFY(t.w->BRead->isEnabled());
+    }
+
+    // An accepted rename of a parent renames its children in the box, every sub-menu and the
+    // program-wide list; choosing a child then selects it by its new name.
+    void renameTakesChildren()
+    {
+        ScriptedDialogs dialogs;
+        Window t({"~/mail/Projects", "~/mail/Projects/2026", "~/mail/ProjectsOld"});
+        QVERIFY(t.shownIndexed());
+        dialogs.answerText(QStringLiteral("Work"));
+        t.item(t.w->MIRenameFolder, QStringLiteral("Projects"))->trigger();
+        QVERIFY(t.idle());
+        const QStringList expected{"INBOX", "Work", "Work/2026", "ProjectsOld"};
+        QStringList box;
+        for (int i = 0; i < t.w->CBRemoteFolders->count(); ++i)
+            box << t.w->CBRemoteFolders->itemText(i);
+        QCOMPARE(box, expected);
+        for (QMenu *menu : {t.w->MICopyMessage, t.w->MIMoveMessage, t.w->MIChangeFolder, t.w->MIDeleteFolder,
+                            t.w->MIRenameFolder})
+            QCOMPARE(t.texts(menu), expected);
+        QCOMPARE(settings().RemoteFolders, expected);
+        const int from = t.log->size();
+        t.item(t.w->MIChangeFolder, QStringLiteral("Work/2026"))->trigger();
+        QVERIFY(t.idle());
+        QVERIFY(t.log->mid(from).contains("select \"~/mail/Work/2026\""));
+    }
+
+    // Sixty folders: the box's popup shows at most twenty rows and scrolls.
+    void longFolderListScrolls()
+    {
+        QByteArrayList many;
+        for (int i = 0; i < 60; ++i)
+            many << "~/mail/F" + QByteArray::number(i);
+        Window t(many);
+        QVERIFY(t.shownIndexed());
+        QCOMPARE(t.w->CBRemoteFolders->count(), 61);
+        t.w->CBRemoteFolders->showPopup();
+        QAbstractItemView *view = t.w->CBRemoteFolders->view();
+        QTRY_VERIFY(view->isVisible());
+        const int row = view->sizeHintForRow(0);
+        QVERIFY(row > 0);
+        QVERIFY2(view->viewport()->height() <= 21 * row, qPrintable(QString::number(view->viewport()->height())));
+        QVERIFY(view->verticalScrollBar()->maximum() > 0);
+        t.w->CBRemoteFolders->hidePopup();
     }
 
     // A move: one COPY per selected row in order, then the rows marked deleted with one STORE each.

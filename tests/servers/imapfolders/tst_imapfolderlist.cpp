@@ -168,6 +168,54 @@ private slots:
         QCOMPARE(list.wireName("B 2"), QByteArray("B 2"));
     }
 
+    // A rename takes the folders under the old name along (old name + delimiter begins
+    // theirs); a name that merely begins with the old one stays.
+    void renameTakesChildren_data()
+    {
+        QTest::addColumn<QByteArray>("listed");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QByteArray>("childWire");
+        const QByteArray slash = "* LIST () \"/\" ~/mail/Projects\r\n* LIST () \"/\" ~/mail/Projects/2026\r\n"
+                                 "* LIST () \"/\" ~/mail/Projects/2026/Q&APw-\r\n* LIST () \"/\" ~/mail/ProjectsOld\r\n";
+        QTest::newRow("slash") << slash << QStringLiteral("Projects") << QStringLiteral("Work")
+                               << QStringList{"INBOX", "Work", "Work/2026", "Work/2026/Qü", "ProjectsOld"}
+                               << QByteArray("~/mail/Work/2026");
+        QTest::newRow("middle level") << slash << QStringLiteral("Projects/2026") << QStringLiteral("Projects/2027")
+                                      << QStringList{"INBOX", "Projects", "Projects/2027", "Projects/2027/Qü", "ProjectsOld"}
+                                      << QByteArray("~/mail/Projects/2027");
+        QTest::newRow("dot") << QByteArray("* LIST () \".\" ~/mail/A\r\n* LIST () \".\" ~/mail/A.b\r\n* LIST () \".\" ~/mail/A/c\r\n")
+                             << QStringLiteral("A") << QStringLiteral("Z") << QStringList{"INBOX", "Z", "Z.b", "A/c"} << QByteArray("~/mail/Z.b");
+        QTest::newRow("flat name space") << QByteArray("* LIST () NIL ~/mail/A\r\n* LIST () NIL ~/mail/A/b\r\n")
+                                         << QStringLiteral("A") << QStringLiteral("Z") << QStringList{"INBOX", "Z", "A/b"} << QByteArray("~/mail/A/b");
+        QTest::newRow("noselect parent") << QByteArray("* LIST (\\Noselect) \"/\" ~/mail/P\r\n* LIST () \"/\" ~/mail/P/c\r\n")
+                                         << QStringLiteral("P") << QStringLiteral("Q") << QStringList{"INBOX", "Q/c"} << QByteArray("~/mail/Q/c");
+    }
+    void renameTakesChildren()
+    {
+        QFETCH(QByteArray, listed);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, items);
+        QFETCH(QByteArray, childWire);
+        ImapFolderList list = ImapFolderList::build(responses(listed), "~/mail/");
+        list.rename(from, to);
+        QCOMPARE(list.items(), items);
+        QCOMPARE(list.wireName(items.at(qMin(2, int(items.size()) - 1))), childWire);
+    }
+
+    // Folders made in this session take the listed delimiter, so a later rename takes them too.
+    void renameTakesAddedChildren()
+    {
+        ImapFolderList list = ImapFolderList::build(responses("* LIST () \"/\" INBOX\r\n"), {});
+        list.add("P");
+        list.add("P/x");
+        list.rename("P", "Q");
+        QCOMPARE(list.items(), (QStringList{"INBOX", "Q", "Q/x"}));
+        QCOMPARE(list.wireName("Q/x"), QByteArray("Q/x"));
+    }
+
     void namespaces_data()
     {
         QTest::addColumn<QByteArray>("line");

@@ -58,6 +58,10 @@ TFIdximap::TFIdximap(ClientSocket *socket, const WindowArgs &args, QWidget *pare
     CBRemoteFolders = new QComboBox(this);
     CBRemoteFolders->setObjectName(QStringLiteral("CBRemoteFolders"));
     CBRemoteFolders->addItem(QStringLiteral("INBOX"));
+    // A long folder list scrolls in a popup of 20 rows; styles that drop the whole list
+    // down ignore the row limit unless told to use the list popup.
+    CBRemoteFolders->setMaxVisibleItems(20);
+    CBRemoteFolders->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     LReadWrite = new QLabel(this);
     LReadWrite->setObjectName(QStringLiteral("LReadWrite"));
     LVersionIMAP = new QLabel(this);
