@@ -116,8 +116,9 @@ void ImapFolderOps::accept(const ImapFolderList &list, bool fellBack)
 
 bool ImapFolderOps::canDeleteOrRename(const QString &folder) const
 {
+    // Nor a folder above the open one: the open folder's name would change under the window.
     return folder.compare(ImapFolderList::Inbox, Qt::CaseInsensitive) != 0 && folder != m_session.currentFolder()
-           && !folder.isEmpty();
+           && !folder.isEmpty() && !m_folders.isUnder(m_session.currentFolder(), folder);
 }
 
 bool ImapFolderOps::folderCommand(State state, TaggedCommand cmd, std::function<void()> onOk)

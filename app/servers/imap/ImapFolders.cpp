@@ -223,4 +223,15 @@ ImapPrefixChoice choosePrefix(const QByteArray &configured, const ImapFolderList
     return {other, true};
 }
 
+bool ImapFolderList::isUnder(const QString &inner, const QString &outer) const
+{
+    if (outer.isEmpty())
+        return false;
+    const qsizetype at = indexOf(inner);
+    QByteArray delimiter = at >= 0 ? m_entries[at].delimiter : QByteArray();
+    if (delimiter.isEmpty())
+        delimiter = m_delimiter;
+    return !delimiter.isEmpty() && inner.startsWith(outer + QString::fromUtf8(delimiter));
+}
+
 } // namespace ondrel

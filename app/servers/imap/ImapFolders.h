@@ -79,6 +79,8 @@ public:
     // A rename also renames the folders under the old name (the old name and the
     // server's hierarchy delimiter begin their names), as the server does.
     void rename(const QString &from, const QString &to);
+    // Whether the box text inner names a folder under outer (outer, the delimiter, more).
+    bool isUnder(const QString &inner, const QString &outer) const;
 
 private:
     struct Entry {

@@ -193,6 +193,10 @@ private slots:
         t.item(t.w->MIChangeFolder, QStringLiteral("Work/2026"))->trigger();
         QVERIFY(t.idle());
         QVERIFY(t.log->mid(from).contains("select \"~/mail/Work/2026\""));
+        // With Work/2026 open, Work can be neither renamed nor deleted: the open folder's name would change.
+        for (QMenu *menu : {t.w->MIDeleteFolder, t.w->MIRenameFolder})
+            QVERIFY(!t.item(menu, QStringLiteral("Work"))->isEnabled());
+        QVERIFY(t.item(t.w->MIRenameFolder, QStringLiteral("ProjectsOld"))->isEnabled());
     }
 
     // Sixty folders: the box's popup shows at most twenty rows and scrolls.
