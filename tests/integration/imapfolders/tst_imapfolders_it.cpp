@@ -272,6 +272,9 @@ private:
         IT_VERIFY(!items.contains(parent + QStringLiteral("/2026")));
         IT_VERIFY(c.select(moved + QStringLiteral("/2026")));
         IT_COMPARE(c.session->currentFolder(), moved + QStringLiteral("/2026"));
+        // Not while a folder under it is open.
+        IT_VERIFY(!c.ops->remove(moved));
+        IT_VERIFY(c.select(QStringLiteral("INBOX")));
         // Dovecot refuses to delete a parent that has children: the box keeps them.
         IT_VERIFY(c.ops->remove(moved));
         IT_VERIFY(c.waitIdle());
