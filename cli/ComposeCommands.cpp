@@ -24,9 +24,9 @@ const char usageText[] =
     "        [--face XBM] [--signature FILE [--sign-as-attach N]] [--in-reply-to ID] [--key KEY] BODY OUT";
 
 // FILE[:TYPE[:CODER]]; a FILE holding ":" is taken whole unless a type (with "/") or a known coder follows.
-bool attachment(const QString &spec, DraftAttachment &a)
+bool attachment(const QString &arg, DraftAttachment &a)
 {
-    QStringList parts = spec.split(u':');
+    QStringList parts = arg.split(u':');
     QString coder, type;
     if (parts.size() >= 2 && Coders.contains(parts.last().toUpper())) {
         coder = parts.takeLast().toUpper();

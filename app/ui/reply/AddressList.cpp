@@ -67,16 +67,16 @@ QString bareAddress(QByteArrayView entry)
             (inAngle ? angled : plain) += c;
         }
     }
-    QByteArray spec = hadAngle ? angled : plain;
+    QByteArray address = hadAngle ? angled : plain;
     // A source route (RFC 5322 obs-route) ends at the first colon outside quotes.
-    if (spec.trimmed().startsWith('@')) {
-        const qsizetype colon = spec.indexOf(':');
-        spec = colon < 0 ? QByteArray() : spec.mid(colon + 1);
+    if (address.trimmed().startsWith('@')) {
+        const qsizetype colon = address.indexOf(':');
+        address = colon < 0 ? QByteArray() : address.mid(colon + 1);
     }
     QByteArray out;
-    out.reserve(spec.size());
+    out.reserve(address.size());
     bool quoted = false;
-    for (const char c : spec) {
+    for (const char c : address) {
         if (c == '"')
             quoted = !quoted;
         // Blanks between the words of an addr-spec carry no meaning; controls never reach a command.
