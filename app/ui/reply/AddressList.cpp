@@ -16,7 +16,7 @@ QString bytesText(QByteArrayView bytes)
     return utf8.contains(QChar::ReplacementCharacter) ? QString::fromLatin1(bytes) : utf8;
 }
 
-// One entry (between separating commas) reduced to its addr-spec: the text inside the last pair of angle
+// One entry (between separating commas) reduced to its bare address: the text inside the last pair of angle
 // brackets outside quotes and comments, else the entry without its comments; a source route "@a,@b:" goes.
 QString bareAddress(QByteArrayView entry)
 {
@@ -79,7 +79,7 @@ QString bareAddress(QByteArrayView entry)
     for (const char c : address) {
         if (c == '"')
             quoted = !quoted;
-        // Blanks between the words of an addr-spec carry no meaning; controls never reach a command.
+        // Blanks between the words of a bare address carry no meaning; controls never reach a command.
         if (uchar(c) < 0x20 || c == 0x7f || (!quoted && isBlank(c)) || c == '<' || c == '>')
             continue;
         out += c;

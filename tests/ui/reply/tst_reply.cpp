@@ -69,7 +69,7 @@ private slots:
     }
     void cleanup() { m_profile.reset(); }
 
-    // The addr-spec of each entry; entries split only at separating commas; nothing of a control left.
+    // The bare address of each entry; entries split only at separating commas; nothing of a control left.
     void addrSpec_data()
     {
         QTest::addColumn<QByteArray>("value");
